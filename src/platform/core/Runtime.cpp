@@ -49,6 +49,12 @@ Runtime::Runtime(Clock& clock)
 }
 
 Runtime::~Runtime() {
+    // Services go first, while the phases they hook into still exist.
+    while (!services_.empty()) {
+        auto last = std::move(services_.back().object);
+        services_.pop_back();
+        last.reset();
+    }
     if (g_current == this) g_current = previous_;
 }
 
@@ -60,7 +66,12 @@ Runtime& Runtime::current() {
 bool Runtime::hasCurrent() { return g_current != nullptr; }
 
 Connection Runtime::onPhase(Phase phase, Hook hook) {
-    return phases_[static_cast<size_t>(phase)].add(std::move(hook));
+    // Each hook is caught on its own, so one that throws every frame does not
+    // starve the hooks after it, and deferred work runs before the next hook.
+    return phases_[static_cast<size_t>(phase)].add([this, hook = std::move(hook)](int64_t dt) {
+        invoke([&] { hook(dt); });
+        runDeferred();
+    });
 }
 
 void Runtime::defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }

@@ -73,12 +73,35 @@ public:
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
+    // A per-runtime service (the main juggler, for one), made with this
+    // runtime on first use and destroyed with it, the newest first.
+    template <typename T>
+    T& service() {
+        const void* key = serviceKey<T>();
+        for (auto& s : services_)
+            if (s.key == key) return *static_cast<T*>(s.object.get());
+        auto object = std::make_shared<T>(*this);
+        T& ref = *object;
+        services_.push_back({key, std::shared_ptr<void>(std::move(object))});
+        return ref;
+    }
+
     void setUncaughtErrorHandler(ErrorHandler h) { errorHandler_ = std::move(h); }
     // Runs fn, turning an escaping exception into an uncaught-error report.
     void invoke(const std::function<void()>& fn);
     void reportUncaught(const UncaughtError& e);
 
 private:
+    struct Service {
+        const void* key;
+        std::shared_ptr<void> object;
+    };
+    template <typename T>
+    static const void* serviceKey() {
+        static const char key = 0;
+        return &key;
+    }
+
     void runPhase(Phase p, int64_t dt);
 
     Clock& clock_;
@@ -93,6 +116,7 @@ private:
     bool paused_ = false;
     bool runningDeferred_ = false;
     Runtime* previous_ = nullptr;
+    std::vector<Service> services_;
 };
 
 }  // namespace plat

@@ -1,0 +1,71 @@
+#pragma once
+// Advances animations (tweens, delayed calls, sequences) and drops them when
+// they finish. The main juggler of a Runtime advances on its Animate phase;
+// free-standing jugglers (tests, a paused sub-scene) are advanced by hand.
+//
+// An animation added while the juggler advances first moves on the next pass.
+// A callback that throws is reported as uncaught (when a Runtime exists) and
+// does not stop the other animations of the pass.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/anim/Animatable.h"
+#include "platform/anim/DelayedCall.h"
+#include "platform/anim/Easing.h"
+#include "platform/anim/Timeline.h"
+#include "platform/anim/Tween.h"
+#include "platform/core/LifeToken.h"
+#include "platform/core/Signal.h"
+
+namespace plat {
+
+class Runtime;
+
+class Juggler {
+public:
+    Juggler() = default;
+    // Advanced by the runtime's Animate phase, by each frame's time.
+    explicit Juggler(Runtime& runtime);
+    Juggler(const Juggler&) = delete;
+    Juggler& operator=(const Juggler&) = delete;
+    ~Juggler();
+
+    // The main juggler of the current Runtime, made on first use.
+    static Juggler& main();
+
+    AnimHandle add(std::shared_ptr<Animatable> animation);
+    // A new tween, already added; set it up through the reference.
+    Tween& tween(double seconds, Ease ease = Ease::Linear);
+    AnimHandle delayCall(double seconds, std::function<void()> fn, LifeLink life = {});
+    // A new, empty sequence, already added.
+    Timeline& sequence();
+
+    bool contains(const AnimHandle& handle) const;
+    // Kills the animation if it is in this juggler.
+    void remove(const AnimHandle& handle);
+    // Kills the tweens of the target held directly by this juggler.
+    void removeTweens(const void* targetKey);
+    bool containsTweens(const void* targetKey) const;
+    // Kills everything.
+    void purge();
+
+    void advanceTime(double seconds);
+    double elapsedTime() const { return elapsed_; }
+    void setTimeScale(double scale) { timeScale_ = scale < 0.0 ? 0.0 : scale; }
+    double timeScale() const { return timeScale_; }
+    // Animations still running.
+    std::size_t size() const;
+
+private:
+    std::vector<std::shared_ptr<Animatable>> items_;
+    std::vector<std::shared_ptr<Animatable>> pass_;  // reused: an idle frame allocates nothing
+    ScopedConnection frameHook_;
+    double elapsed_ = 0.0;
+    double timeScale_ = 1.0;
+    bool advancing_ = false;
+};
+
+}  // namespace plat
