@@ -27,22 +27,20 @@ AnimHandle Juggler::add(std::shared_ptr<Animatable> animation) {
     return AnimHandle(animation);
 }
 
-Tween& Juggler::tween(double seconds, Ease ease) {
+std::shared_ptr<Tween> Juggler::tween(double seconds, Ease ease) {
     auto t = std::make_shared<Tween>(seconds, ease);
-    Tween& ref = *t;
-    items_.push_back(std::move(t));
-    return ref;
+    items_.push_back(t);
+    return t;
 }
 
 AnimHandle Juggler::delayCall(double seconds, std::function<void()> fn, LifeLink life) {
     return add(std::make_shared<DelayedCall>(seconds, std::move(fn), std::move(life)));
 }
 
-Timeline& Juggler::sequence() {
+std::shared_ptr<Timeline> Juggler::sequence() {
     auto t = std::make_shared<Timeline>();
-    Timeline& ref = *t;
-    items_.push_back(std::move(t));
-    return ref;
+    items_.push_back(t);
+    return t;
 }
 
 bool Juggler::contains(const AnimHandle& handle) const {

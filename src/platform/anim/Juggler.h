@@ -37,11 +37,12 @@ public:
     static Juggler& main();
 
     AnimHandle add(std::shared_ptr<Animatable> animation);
-    // A new tween, already added; set it up through the reference.
-    Tween& tween(double seconds, Ease ease = Ease::Linear);
+    // A new tween, already added: juggler.tween(0.5)->target(obj).animate(...).
+    // Keep the pointer (not a reference) to look at it after it ends.
+    std::shared_ptr<Tween> tween(double seconds, Ease ease = Ease::Linear);
     AnimHandle delayCall(double seconds, std::function<void()> fn, LifeLink life = {});
     // A new, empty sequence, already added.
-    Timeline& sequence();
+    std::shared_ptr<Timeline> sequence();
 
     bool contains(const AnimHandle& handle) const;
     // Kills the animation if it is in this juggler.
