@@ -62,7 +62,7 @@ std::optional<std::string> SettingsResolver::normaliseServer(const std::string& 
     size_t hostEnd = text.find_first_of("/?#", schemeEnd);
     std::string authority = text.substr(schemeEnd, hostEnd == std::string::npos ? std::string::npos : hostEnd - schemeEnd);
     if (authority.empty()) return std::nullopt;
-    if (hostEnd != std::string::npos && text[hostEnd] != '/') return std::nullopt;  // no query or fragment in a base
+    if (text.find_first_of("?#") != std::string::npos) return std::nullopt;  // paths are appended to a base
     std::string out = text.substr(0, schemeEnd);
     for (size_t i = 0; i < schemeEnd; ++i) out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
     out += text.substr(schemeEnd);
