@@ -86,6 +86,7 @@ public:
     // Maps (u, v) in [0, 1] over the content rectangle to root texture
     // coordinates in [0, 1].
     Point rootTexCoords(float u, float v) const;
+    const Matrix& uvMatrix() const { return uv_; }
 
     // Root pixel data (straight alpha, row-major, top row first).
     int pixelWidth() const { return root().pixelWidth_; }

@@ -1,0 +1,76 @@
+#pragma once
+// The root of the display tree: its size and colour, the frame event, and
+// the entry point for touches and keys coming from the window.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/TouchEvent.h"
+
+namespace plat {
+
+class Stage : public DisplayObjectContainer {
+public:
+    Stage(float width, float height, uint32_t color = 0x000000);
+    ~Stage() override;
+
+    float stageWidth() const { return stageWidth_; }
+    float stageHeight() const { return stageHeight_; }
+    void setStageSize(float w, float h);
+    uint32_t color() const { return color_; }
+    void setColor(uint32_t c) { color_ = c; }
+
+    // Dispatches enterFrame to every object on the stage that listens.
+    void advanceTime(int64_t dtMs);
+
+    // One touch update in stage coordinates. Began picks the target by hit
+    // test; Moved, Stationary and Ended keep it; Hover retargets on every
+    // move (and the object it left gets an event without its touch).
+    void processTouch(int id, TouchPhase phase, float x, float y, int64_t timestampMs);
+    // Ends every touch in progress (the window lost focus).
+    void cancelTouches(int64_t timestampMs);
+    // Removes the hover touch (the pointer left the window).
+    void clearHover(int64_t timestampMs);
+    int numActiveTouches() const { return static_cast<int>(touches_.size()); }
+
+    // Dispatches to keyDown/keyUp; returns whether a handler prevented the
+    // default action.
+    bool dispatchKey(KeyboardEvent& event);
+    Signal<KeyboardEvent&> keyDown;
+    Signal<KeyboardEvent&> keyUp;
+    // After the stage's size changes.
+    Signal<float, float> resized;
+
+    float width() const override { return stageWidth_; }
+    float height() const override { return stageHeight_; }
+    void setWidth(float) override {}
+    void setHeight(float) override {}
+
+    // The stage takes every touch inside its area that nothing else takes.
+    DisplayObject* hitTestStage(Point p) { return hitTest(p); }
+
+    // Taps closer together than this (ms, points) count up tapCount.
+    static constexpr int64_t MULTI_TAP_TIME_MS = 300;
+    static constexpr float MULTI_TAP_DISTANCE = 25;
+
+protected:
+    DisplayObject* hitTestContent(Point local, HitMode mode) override;
+
+private:
+    void dispatchTouches(const std::vector<Touch>& changed, DisplayObject* hoverLeft);
+    Touch* findTouch(int id);
+
+    float stageWidth_;
+    float stageHeight_;
+    uint32_t color_;
+    std::vector<Touch> touches_;  // active touches, the hover touch included
+    struct LastTap {
+        float x = 0, y = 0;
+        int64_t time = -1000000;
+        int count = 0;
+    } lastTap_;
+};
+
+}  // namespace plat
