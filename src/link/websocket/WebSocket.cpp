@@ -100,6 +100,14 @@ void WebSocket::connect() {
     handshake_ = std::make_unique<HandshakeReader>(HandshakeReader::acceptFor(base64nonce_), protocols_);
 
     socket_ = socketFactory_ ? socketFactory_() : plat::TcpSocket::create(runtime_);
+    if (!socket_) {
+        // No socket to be had: reported like a refused connect, on the loop.
+        plat::Logger::error("WebSocket: no TCP socket available");
+        runtime_.defer([this, g = guard()] {
+            if (holds(g)) onSocketError(false, "no TCP socket available");
+        });
+        return;
+    }
     socketConnections_ += socket_->onConnect.add([this] { onSocketConnect(); });
     socketConnections_ += socket_->onData.add([this] { onSocketData(); });
     socketConnections_ += socket_->onClose.add([this] { onSocketClose(); });
@@ -164,7 +172,7 @@ void WebSocket::readHandshake() {
     processFrames();
 }
 
-void WebSocket::failHandshake(const std::string& reason) {
+void WebSocket::failHandshake(std::string reason) {
     state_ = WebSocketState::CLOSED;
     releaseSocket();
     handshakeTimer_.cancel();

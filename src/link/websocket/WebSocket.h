@@ -111,7 +111,7 @@ private:
     void onCloseTimeout();
 
     void readHandshake();
-    void failHandshake(const std::string& reason);
+    void failHandshake(std::string reason);
     void processFrames();
     void processFrame(WebSocketFrame& f);
     void handleCloseFrame();

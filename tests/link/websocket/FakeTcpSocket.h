@@ -51,6 +51,7 @@ public:
         wire_->isConnected = false;
         wire_->closedByOwner = false;
         wire_->input.clear();
+        wire_->written.clear();
     }
     ~FakeTcpSocket() override {
         if (wire_->socket == this) wire_->socket = nullptr;
