@@ -81,9 +81,20 @@ std::string Logger::mask(std::string_view input) {
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (iequalsAt(text, i, "token=") || iequalsAt(text, i, "token\":\"")) {
-            bool quoted = text[i + 5] == '"';
-            size_t valueStart = i + (quoted ? 8 : 6);
+        // A JSON member "...token": "value", with or without blanks around the colon.
+        size_t jsonValue = 0;
+        if (iequalsAt(text, i, "token\"")) {
+            size_t j = i + 6;
+            while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+            if (j < text.size() && text[j] == ':') {
+                ++j;
+                while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+                if (j < text.size() && text[j] == '"') jsonValue = j + 1;
+            }
+        }
+        if (iequalsAt(text, i, "token=") || jsonValue) {
+            bool quoted = jsonValue != 0;
+            size_t valueStart = quoted ? jsonValue : i + 6;
             out.append(text, i, valueStart - i);
             size_t j = valueStart;
             while (j < text.size()) {

@@ -88,7 +88,7 @@ void Scheduler::runDue() {
 }
 
 void Timer::start() {
-    if (id_) return;
+    if (id_ || schedulerLife_.expired()) return;
     if (repeatCount_ > 0 && currentCount_ >= repeatCount_) return;
     std::weak_ptr<bool> alive = alive_;
     int remaining = repeatCount_ > 0 ? repeatCount_ - currentCount_ : 0;
@@ -99,7 +99,7 @@ void Timer::start() {
 }
 
 void Timer::stop() {
-    if (id_) s_.cancel(id_);
+    if (id_ && !schedulerLife_.expired()) s_.cancel(id_);
     id_ = 0;
 }
 

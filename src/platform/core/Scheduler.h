@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/LifeToken.h"
 #include "platform/core/Signal.h"
 
 namespace plat {
@@ -43,6 +44,9 @@ public:
     void setInvoker(Invoker inv) { invoker_ = std::move(inv); }
     std::size_t pendingCount() const { return timers_.size(); }
     int64_t now() const { return now_(); }
+    // Lets handles that outlive the scheduler (a view released after its
+    // runtime) see that there is nothing left to cancel.
+    LifeLink lifeLink() const { return life_.link(); }
 
 private:
     struct Entry {
@@ -62,20 +66,22 @@ private:
     std::map<Key, TimerId> queue_;
     TimerId nextId_ = 1;
     uint64_t nextOrder_ = 1;
+    LifeToken life_;
 };
 
 // Cancels its timer when destroyed or reassigned; views hold these.
 class ScopedTimer {
 public:
     ScopedTimer() = default;
-    ScopedTimer(Scheduler& s, TimerId id) : s_(&s), id_(id) {}
+    ScopedTimer(Scheduler& s, TimerId id) : s_(&s), life_(s.lifeLink()), id_(id) {}
     ScopedTimer(const ScopedTimer&) = delete;
     ScopedTimer& operator=(const ScopedTimer&) = delete;
-    ScopedTimer(ScopedTimer&& o) noexcept : s_(o.s_), id_(o.id_) { o.id_ = 0; }
+    ScopedTimer(ScopedTimer&& o) noexcept : s_(o.s_), life_(o.life_), id_(o.id_) { o.id_ = 0; }
     ScopedTimer& operator=(ScopedTimer&& o) noexcept {
         if (this != &o) {
             cancel();
             s_ = o.s_;
+            life_ = o.life_;
             id_ = o.id_;
             o.id_ = 0;
         }
@@ -84,14 +90,17 @@ public:
     ~ScopedTimer() { cancel(); }
 
     void cancel() {
-        if (s_ && id_) s_->cancel(id_);
+        if (live() && id_) s_->cancel(id_);
         id_ = 0;
     }
-    bool active() const { return s_ && id_ && s_->isActive(id_); }
+    bool active() const { return live() && id_ && s_->isActive(id_); }
     TimerId id() const { return id_; }
 
 private:
+    bool live() const { return s_ && !life_.expired(); }
+
     Scheduler* s_ = nullptr;
+    LifeLink life_;
     TimerId id_ = 0;
 };
 
@@ -100,7 +109,7 @@ private:
 class Timer {
 public:
     Timer(Scheduler& s, int64_t delayMs, int repeatCount = 0)
-        : s_(s), delay_(delayMs), repeatCount_(repeatCount) {}
+        : s_(s), schedulerLife_(s.lifeLink()), delay_(delayMs), repeatCount_(repeatCount) {}
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     ~Timer() { stop(); }
@@ -124,6 +133,7 @@ private:
     void fire();
 
     Scheduler& s_;
+    LifeLink schedulerLife_;  // a Timer may outlive its scheduler
     int64_t delay_;
     int repeatCount_;
     int currentCount_ = 0;

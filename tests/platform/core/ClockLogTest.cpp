@@ -62,6 +62,7 @@ TEST(Logger, MasksTokensWhereverTheyAppear) {
         {"ws://h/socket.io/?EIO=3&transport=websocket&token=abc", "ws://h/socket.io/?EIO=3&transport=websocket&token=***"},
         {"body access_token=zz9 end", "body access_token=*** end"},
         {R"({"token":"abc","n":1})", R"({"token":"***","n":1})"},
+        {R"({"auth_token" : "abc", "n": 1})", R"({"auth_token" : "***", "n": 1})"},
         {"Authorization: Bearer xyz\r\nHost: h", "Authorization: ***\r\nHost: h"},
         {"stored s3cr3t-value in the clear", "stored *** in the clear"},
         {"token= nothing to hide", "token= nothing to hide"},

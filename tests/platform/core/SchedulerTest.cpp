@@ -116,4 +116,19 @@ TEST_F(TimerFixture, TimerReleasedFromItsOwnTickIsSafe) {
     EXPECT_EQ(completes, 0);
 }
 
+TEST(Scheduler, HandlesThatOutliveTheirRuntimeAreSafe) {
+    plat::ManualClock clock;
+    auto runtime = std::make_unique<plat::Runtime>(clock);
+    plat::ScopedTimer scoped(runtime->scheduler(), runtime->scheduler().setTimeout(10, [] {}));
+    auto timer = std::make_unique<plat::Timer>(runtime->scheduler(), 10, 1);
+    timer->start();
+    runtime.reset();  // a view released after the runtime: its handles must not reach into it
+    EXPECT_FALSE(scoped.active());
+    scoped.cancel();
+    timer->stop();
+    timer->start();
+    EXPECT_FALSE(timer->running());
+    timer.reset();
+}
+
 }  // namespace
