@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +48,14 @@ public:
         }
     Tween& target(const T& object) {
         return target(static_cast<const void*>(&object), object.lifeLink());
+    }
+    // Objects that hand out their life as a weak pointer (display objects).
+    template <typename T>
+        requires(!requires(const T& t) { t.lifeLink(); }) && requires(const T& t) {
+            { t.lifeToken() } -> std::convertible_to<std::weak_ptr<const void>>;
+        }
+    Tween& target(const T& object) {
+        return target(static_cast<const void*>(&object), LifeLink(std::weak_ptr<const void>(object.lifeToken())));
     }
 
     // From the property's value when the tween starts (after its delay) to `to`.

@@ -11,16 +11,15 @@ class LifeLink {
 public:
     // An untracked link: nothing to watch, never expires.
     LifeLink() = default;
+    // Watches any shared life (an object's own weak token).
+    explicit LifeLink(std::weak_ptr<const void> alive) : alive_(std::move(alive)), tracked_(true) {}
 
     bool tracked() const { return tracked_; }
     // True once the object the link was taken from is gone (or expired its links).
     bool expired() const { return tracked_ && alive_.expired(); }
 
 private:
-    friend class LifeToken;
-    explicit LifeLink(std::weak_ptr<const char> alive) : alive_(std::move(alive)), tracked_(true) {}
-
-    std::weak_ptr<const char> alive_;
+    std::weak_ptr<const void> alive_;
     bool tracked_ = false;
 };
 
@@ -37,7 +36,7 @@ public:
 
     LifeLink link() const {
         if (!alive_) alive_ = std::make_shared<const char>('\0');
-        return LifeLink(alive_);
+        return LifeLink(std::weak_ptr<const void>(alive_));
     }
     // Expires every link taken so far (an object disposed before it is freed);
     // links taken later are live again.

@@ -200,6 +200,24 @@ TEST_F(TweenFixture, DestroyedTargetIsNeverTouchedAgain) {
     EXPECT_EQ(juggler.size(), 0u);
 }
 
+// An object that hands out its life as a weak pointer, as display objects do.
+struct Sprite {
+    float x = 0;
+    std::shared_ptr<int> life = std::make_shared<int>(0);
+    std::weak_ptr<void> lifeToken() const { return life; }
+};
+
+TEST_F(TweenFixture, WeakPointerLivesWorkAsTargetsToo) {
+    auto sprite = std::make_unique<Sprite>();
+    Sprite* raw = sprite.get();
+    juggler.tween(1.0)->target(*raw).animate("x", *raw, &Sprite::x, 100.0f);
+    at(500);
+    EXPECT_NEAR(raw->x, 50, 0.01);
+    sprite.reset();
+    at(2000);  // the sanitizer fails the test on a write into the freed sprite
+    EXPECT_EQ(juggler.size(), 0u);
+}
+
 TEST_F(TweenFixture, TargetDestroyedByItsOwnUpdateStopsAtOnce) {
     auto doomed = std::make_unique<Box>();
     Box* raw = doomed.get();
