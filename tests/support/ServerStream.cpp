@@ -34,6 +34,12 @@ std::shared_ptr<SSL_CTX> makeServerTlsContext(const TlsServerConfig& config) {
     if (SSL_CTX_use_certificate_chain_file(ctx, config.certChainFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx, config.keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("cannot load test certificate " + config.certChainFile);
+    if (config.maxProtocolVersion) {
+        // Old protocols are refused at the default security level, even by a test server.
+        SSL_CTX_set_security_level(ctx, 0);
+        SSL_CTX_set_min_proto_version(ctx, 0);
+        SSL_CTX_set_max_proto_version(ctx, config.maxProtocolVersion);
+    }
     return owned;
 }
 

@@ -17,6 +17,8 @@ namespace okey::test {
 struct TlsServerConfig {
     std::string certChainFile;
     std::string keyFile;
+    // Caps the protocol (TLS1_1_VERSION, say) to play an outdated server; 0 = none.
+    int maxProtocolVersion = 0;
 };
 
 // An SSL_CTX for the server side of the test servers.

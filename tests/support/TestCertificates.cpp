@@ -110,7 +110,10 @@ const TestCertificates& TestCertificates::get() {
         ::flock(lock, LOCK_UN);
         ::close(lock);
         auto pair = [&](const std::string& leaf) {
-            return TlsServerConfig{(dir / (leaf + ".pem")).string(), (dir / (leaf + ".key")).string()};
+            TlsServerConfig c;
+            c.certChainFile = (dir / (leaf + ".pem")).string();
+            c.keyFile = (dir / (leaf + ".key")).string();
+            return c;
         };
         certs.dir = dir.string();
         certs.caFile = (dir / "trusted-ca.pem").string();
