@@ -187,7 +187,12 @@ URLLoaderHandle URLLoaderInline::loadWithCallback(std::string url, URLLoaderCall
             *live = false;
             if (ioError) ioError(e);
         };
-        if (status == 0) return fail({why.empty() ? "no reply" : why, 0, {}});
+        if (status == 0) {
+            // The HTTP client has logged why already.
+            *live = false;
+            if (ioError) ioError(URLLoaderError{why.empty() ? "no reply" : why, 0, {}});
+            return;
+        }
         if (statusHandler) {
             statusHandler(status);
             if (!*live) return;
