@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "rules/Deck2Helper.h"
 #include "rules/HandHelper.h"
 
 namespace okey {
@@ -289,6 +290,16 @@ SerialSearch DeckHelper::findBestSerialSets(std::span<const Tile> tiles) {
         out.result.set.push_back(std::move(meld));
     }
     return out;
+}
+
+std::optional<ArrangementResult> DeckHelper::findBestArrangement(std::span<const Tile> tiles) {
+    SerialSearch search = findBestSerialSets(tiles);
+    switch (search.outcome) {
+    case SearchOutcome::Found: return std::move(search.result);
+    case SearchOutcome::NoMeld: return std::nullopt;
+    case SearchOutcome::TooManyCandidates: break;
+    }
+    return Deck2Helper::findBestSets(tiles);
 }
 
 }  // namespace okey

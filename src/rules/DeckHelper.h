@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // candidate stands latest). Melds in candidate order. The tiles are not
     // changed.
     static SerialSearch findBestSerialSets(std::span<const Tile> tiles);
+
+    // The best search, or the greedy finder when the hand has too many
+    // candidates; nothing when the hand holds no meld for the best search.
+    static std::optional<ArrangementResult> findBestArrangement(std::span<const Tile> tiles);
 };
 
 }  // namespace okey
