@@ -145,7 +145,7 @@ TEST_F(WsPeerInterop, ClientCloses) {
     ws->close();
     EXPECT_EQ(observer->events, (std::vector<std::string>{"open", "closed"}));
     std::string line;
-    ASSERT_TRUE(peer.waitForLine("CLOSE ", 5000, &line));
+    ASSERT_TRUE(pump([&] { return peer.hasLine("CLOSE ", &line); }));
     EXPECT_EQ(line, "CLOSE 1000 ");
     EXPECT_EQ(ws->sendUTF("late"), SendResult::Dropped);
     okey::test::pumpFor(runtime, 100);
@@ -156,7 +156,7 @@ TEST_F(WsPeerInterop, ServerCloses) {
     ASSERT_EQ(ws->sendUTF("cmd:close:4001"), SendResult::Sent);
     ASSERT_TRUE(pump([&] { return observer->has("closed"); }));
     std::string line;
-    ASSERT_TRUE(peer.waitForLine("CLOSE ", 5000, &line));
+    ASSERT_TRUE(pump([&] { return peer.hasLine("CLOSE ", &line); }));
     EXPECT_EQ(line, "CLOSE 1000 ");  // our answer as the peer saw it
     okey::test::pumpFor(runtime, 100);
     EXPECT_EQ(observer->events, (std::vector<std::string>{"open", "closed"}));
