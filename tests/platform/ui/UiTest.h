@@ -33,7 +33,7 @@ inline std::shared_ptr<plat::BitmapFont> monoFont(bool bold = false) {
 }
 
 class UiTest : public ::testing::Test {
-protected:
+public:
     UiTest() {
         plat::FontRegistry::instance().registerFont(monoFont(false), "Mono");
         plat::FontRegistry::instance().registerFont(monoFont(true), "Mono");
