@@ -5,7 +5,8 @@ namespace okey {
 namespace {
 
 std::optional<std::int64_t> parseKey(const std::string& text) {
-    if (text.empty() || text.size() > 3) return std::nullopt;
+    // Plain decimal only, so that no two keys name the same tile.
+    if (text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
     std::int64_t id = 0;
     for (char ch : text) {
         if (ch < '0' || ch > '9') return std::nullopt;

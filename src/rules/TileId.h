@@ -26,9 +26,6 @@ constexpr unsigned TILES_PER_COLOR = 26;
 // A hand never holds more than this many tiles in play.
 constexpr unsigned MAX_HAND_TILES = 22;
 
-// The unsigned -1 written as the face value of a wild that stands outside 1..13.
-constexpr unsigned NO_VALUE = 0xFFFFFFFFu;
-
 constexpr bool isTileId(std::int64_t id) { return id >= 0 && id <= LAST_TILE_ID; }
 constexpr bool isNumberedId(TileId id) { return id <= LAST_NUMBERED_ID; }
 constexpr bool isWildId(TileId id) { return id == FIRST_WILD_ID || id == LAST_TILE_ID; }

@@ -101,7 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {15, {B(5), Y(5), R(5, 1)}},
                  {20, {B(5), Y(5), R(5, 1), W1}},
                  {15, {Y(5), R(5, 1), W1}},
-                 {20, {Y(5), R(5, 1), W1, W2}}}}),
+                 {20, {Y(5), R(5, 1), W1, W2}}}},
+        // An appended wild does not become the colour reference: after the
+        // first pass the second yellow still meets yellow and stays out.
+        Example{"WildIsNoColourReference",
+                {R(5), B(5), Y(5), Y(5, 1), W1, W2},
+                SearchOutcome::Found,
+                {20, {{B(5), Y(5), W1, W2}}},
+                {{15, {R(5), B(5), Y(5)}},
+                 {20, {R(5), B(5), Y(5), W1}},
+                 {15, {B(5), Y(5), W1}},
+                 {20, {B(5), Y(5), W1, W2}},
+                 {15, {Y(5), W1, W2}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Black 1..9 alone lists 28 runs; two short runs in values no other colour

@@ -93,14 +93,14 @@ TEST(HarvestMapParse, DropsWhatItCannotRead) {
     const auto parsed = parseHarvestMap(json::parse(R"({
         "7": [{"row": 0, "type": 2, "column": 1}, {"row": "1", "type": 2}, 5,
               {"okey": true, "row": 1}, {"type": 1}, {"row": 2, "type": 1.5}],
-        "abc": [{"row": 0, "type": 1}], "106": [{"row": 0, "type": 1}], "-1": [], "0x1": [],
+        "abc": [{"row": 0, "type": 1}], "106": [{"row": 0, "type": 1}], "-1": [], "0x1": [], "07": [],
         "20": {"row": 0}
     })"));
     EXPECT_TRUE(parsed.valid);
     ASSERT_EQ(parsed.map.size(), 1u);
     ASSERT_EQ(parsed.map.at(7).size(), 1u);
     EXPECT_EQ(parsed.map.at(7)[0].row, 0);
-    EXPECT_EQ(parsed.errors.size(), 10u);
+    EXPECT_EQ(parsed.errors.size(), 11u);
 
     for (const char* bad : {"[]", "null", "3", R"("text")"}) {
         const auto notAMap = parseHarvestMap(json::parse(bad));
