@@ -1,0 +1,121 @@
+#pragma once
+// The OpenGL ES 2 renderer of the display tree: it carries out draw lists
+// (batches, stencil masks, filters through temporary targets) and render
+// textures as real framebuffers. Needs a current GL context; only this
+// folder issues GL calls.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DrawList.h"
+#include "platform/display/Geometry.h"
+
+namespace plat {
+class DisplayObject;
+class Stage;
+class FragmentFilter;
+}  // namespace plat
+
+namespace plat::gl {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int programChanges = 0;
+    int textureBinds = 0;
+    int blendChanges = 0;
+    int renderTargetsDrawn = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the stage into the current default framebuffer of the given
+    // pixel size (the stage's points are stretched over it).
+    void renderStage(const Stage& stage, int framebufferWidth, int framebufferHeight);
+    // Draws an object (placed as in its tree) over a cleared offscreen area of
+    // width x height points at `pixelsPerPoint`, and reads it back as RGBA
+    // rows, top row first.
+    std::vector<uint8_t> renderToPixels(const DisplayObject& object, int width, int height, uint32_t clearColor,
+                                        float clearAlpha, float pixelsPerPoint = 1);
+    // Reads the default framebuffer (top row first).
+    std::vector<uint8_t> readFramebuffer(int width, int height);
+
+    // Counters of the last renderStage/renderToPixels call.
+    const RenderStats& stats() const { return stats_; }
+    // The draw list of the last frame (for measurement).
+    const DrawList& lastList() const { return frameList_; }
+
+    // Frees GL objects of textures that have been released.
+    void collectGarbage();
+
+private:
+    struct Program;
+    struct Target {
+        uint32_t framebuffer = 0;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        Rect area;          // points covered
+        bool flipY = false;  // offscreen targets are stored top row first
+        int maskLevel = 0;
+    };
+    struct TempTarget {
+        uint32_t texture = 0;
+        uint32_t framebuffer = 0;
+        uint32_t stencil = 0;
+        int width = 0;
+        int height = 0;
+        bool inUse = false;
+    };
+    struct GpuObjects {
+        std::weak_ptr<Texture> texture;
+        uint32_t name = 0;
+        uint32_t framebuffer = 0;
+        uint32_t stencil = 0;
+    };
+
+    void execute(const DrawList& list, Target& target);
+    void bindTarget(const Target& t);
+    void drawBatch(const DrawList& list, const DrawBatch& b, const Target& t);
+    void uploadList(const DrawList& list);
+    void flushRenderTargets(const DrawList& list, int depth);
+    void flushRenderTarget(Texture& root, int depth);
+    bool ensureTexture(Texture& root, TextureSmoothing smoothing, bool repeat);
+    bool ensureFramebuffer(Texture& root);
+    Program* programFor(const ShaderProgram& src);
+    Program* builtin(const char* name, const char* vs, const char* fs);
+    void useProgram(Program* p);
+    void setBlend(BlendMode m);
+    void bindTexture(uint32_t name);
+    void setProjection(Program* p, const Target& t);
+    void applyFilter(const DrawFilter& f, TempTarget* content, Target& parent);
+    void drawTexturedQuad(Program* p, uint32_t texture, const Rect& dst, const Target& t, const float* uvRect);
+    TempTarget* acquireTemp(int w, int h);
+    void releaseTemp(TempTarget* t);
+    void resetStats() { stats_ = {}; }
+
+    uint64_t id_;
+    std::map<std::string, std::unique_ptr<Program>> programs_;
+    std::vector<GpuObjects> gpuObjects_;
+    std::vector<std::unique_ptr<TempTarget>> temps_;
+    std::map<uint32_t, std::pair<TextureSmoothing, bool>> samplers_;
+    uint32_t vbo_ = 0, ibo_ = 0, quadVbo_ = 0;
+    const DrawList* uploaded_ = nullptr;
+    Program* currentProgram_ = nullptr;
+    uint32_t currentTexture_ = 0;
+    int blend_ = -1;
+    uint64_t projectionSerial_ = 1;
+    int enabledExtras_ = 0;
+    bool npotMipmaps_ = false;
+    RenderStats stats_;
+    DrawList frameList_;
+    std::vector<uint8_t> scratch_;
+};
+
+}  // namespace plat::gl

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/display/FragmentFilter.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
+#include "platform/display/RenderTexture.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/gl/Renderer.h"
+#include "platform/gl/Snapshot.h"
+
+using namespace plat;
+using plat::gl::Pixels;
+
+namespace {
+using Rgba = std::array<uint8_t, 4>;
+
+std::shared_ptr<Texture> solid(int w, int h, Rgba c) {
+    std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) std::copy(c.begin(), c.end(), px.begin() + i);
+    return Texture::fromPixels(w, h, std::move(px));
+}
+
+void expectPixel(const Pixels& p, int x, int y, Rgba want, const char* what, int tolerance = 3) {
+    Rgba got = p.at(x, y);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(got[k], want[k], tolerance) << what << " at " << x << "," << y << " channel " << k;
+}
+
+// Drops texels whose alpha is below the threshold; the threshold travels as
+// an extra vertex attribute.
+class AlphaThresholdStyle : public MeshStyle {
+public:
+    explicit AlphaThresholdStyle(float threshold = 0.5f) : threshold_(threshold) {}
+    std::shared_ptr<const ShaderProgram> program(bool textured) const override {
+        if (!textured) return ShaderProgram::standard(false);
+        static auto p = [] {
+            auto s = std::make_shared<ShaderProgram>();
+            s->name = "test.alphaThreshold";
+            s->textured = true;
+            s->extraAttributes = {{"aThreshold", 1}};
+            s->vertexSource = R"(
+attribute vec2 aPosition; attribute vec2 aTexCoords; attribute vec4 aColor; attribute float aThreshold;
+uniform mat4 uMvpMatrix;
+varying vec2 vTexCoords; varying vec4 vColor; varying float vThreshold;
+void main() {
+  gl_Position = uMvpMatrix * vec4(aPosition, 0.0, 1.0);
+  vTexCoords = aTexCoords; vColor = aColor; vThreshold = aThreshold;
+})";
+            s->fragmentSource = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+varying vec2 vTexCoords; varying vec4 vColor; varying float vThreshold;
+void main() {
+  vec4 c = texture2D(uTexture, vTexCoords);
+  if (c.a - vThreshold < 0.0) discard;
+  gl_FragColor = c * vColor;
+})";
+            return s;
+        }();
+        return p;
+    }
+    void writeExtra(int, float* out) const override { out[0] = threshold_; }
+    bool hitTestShape(const Mesh& mesh, Point local) const override {
+        auto a = mesh.textureAlphaAt(local);
+        return !a || *a >= threshold_;
+    }
+
+private:
+    float threshold_;
+};
+
+class PixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl::OffscreenContext::instance()) GTEST_SKIP() << "no OpenGL ES context";
+    }
+    gl::Renderer& renderer() { return gl::OffscreenContext::instance()->renderer(); }
+};
+}  // namespace
+
+TEST_F(PixelTest, TintMultipliesTheTextureAndYGrowsDownwards) {
+    Stage stage(40, 20, 0x000000);
+    auto* white = stage.addChild(std::make_unique<Image>(solid(10, 10, {255, 255, 255, 255})));
+    white->setColor(0xFF0000);
+    auto* green = stage.addChild(std::make_unique<Image>(solid(10, 10, {0, 255, 0, 255})));
+    green->setColor(0x808080);
+    green->setPosition(20, 10);
+    auto* half = stage.addChild(std::make_unique<Quad>(5, 5, 0xFFFFFF));
+    half->setPosition(30, 0);
+    half->setAlpha(0.5f);
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 5, 5, {255, 0, 0, 255}, "white tinted red, top left");
+    expectPixel(*px, 5, 15, {0, 0, 0, 255}, "below it the stage colour");
+    expectPixel(*px, 25, 15, {0, 128, 0, 255}, "green tinted grey");
+    expectPixel(*px, 32, 2, {128, 128, 128, 255}, "half alpha over black");
+}
+
+TEST_F(PixelTest, NineSliceKeepsCornersAndStretchesTheRest) {
+    // 30 x 30: red corners of 10, blue edges, green centre.
+    std::vector<uint8_t> data(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            Rgba c = edgeX && edgeY ? Rgba{255, 0, 0, 255} : (edgeX || edgeY) ? Rgba{0, 0, 255, 255} : Rgba{0, 255, 0, 255};
+            std::copy(c.begin(), c.end(), data.begin() + (y * 30 + x) * 4);
+        }
+    }
+    Stage stage(120, 80);
+    auto* img = stage.addChild(std::make_unique<Image>(Texture::fromPixels(30, 30, std::move(data))));
+    img->setTextureSmoothing(TextureSmoothing::None);
+    img->setScale9Grid(Rect{10, 10, 10, 10});
+    img->setWidth(120);
+    img->setHeight(80);
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 8, 8, {255, 0, 0, 255}, "corner keeps 10 points");
+    expectPixel(*px, 12, 5, {0, 0, 255, 255}, "top edge starts after 10");
+    expectPixel(*px, 111, 71, {255, 0, 0, 255}, "bottom-right corner");
+    expectPixel(*px, 60, 40, {0, 255, 0, 255}, "centre stretched");
+    expectPixel(*px, 60, 75, {0, 0, 255, 255}, "bottom edge");
+}
+
+TEST_F(PixelTest, ColourMatrixSaturationGreysTheWholeSubtree) {
+    Stage stage(40, 10, 0xFFFFFF);
+    auto* group = stage.addChild(std::make_unique<Sprite>());
+    group->addChild(std::make_unique<Quad>(10, 10, 0xFF0000));
+    group->addChild(std::make_unique<Quad>(10, 10, 0x0000FF))->setX(20);
+    auto grey = std::make_shared<ColorMatrixFilter>();
+    grey->adjustSaturation(-1);
+    group->setFilter(grey);
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 5, 5, {76, 76, 76, 255}, "red becomes its luminance");
+    expectPixel(*px, 25, 5, {29, 29, 29, 255}, "blue becomes its luminance");
+    expectPixel(*px, 15, 5, {255, 255, 255, 255}, "the gap keeps the stage colour");
+}
+
+TEST_F(PixelTest, StencilMaskWithAlphaThresholdCutsByOpaqueTexels) {
+    // The mask texture: opaque left half, alpha 0.4 right half (below the threshold).
+    std::vector<uint8_t> m(20 * 20 * 4, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x) m[(y * 20 + x) * 4 + 3] = 102;
+    Stage stage(40, 20, 0x000000);
+    auto* picture = stage.addChild(std::make_unique<Quad>(40, 20, 0x00FF00));
+    auto mask = std::make_unique<Image>(Texture::fromPixels(20, 20, std::move(m)));
+    mask->setStyle(std::make_unique<AlphaThresholdStyle>(0.5f));
+    mask->setTextureSmoothing(TextureSmoothing::None);
+    mask->setX(10);
+    picture->setMask(std::move(mask));
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 5, 10, {0, 0, 0, 255}, "outside the mask");
+    expectPixel(*px, 15, 10, {0, 255, 0, 255}, "opaque mask texels let the picture through");
+    expectPixel(*px, 25, 10, {0, 0, 0, 255}, "texels under the threshold leave no stencil");
+    expectPixel(*px, 35, 10, {0, 0, 0, 255}, "right of the mask");
+    // Touches follow the same shape.
+    EXPECT_EQ(stage.hitTest({15, 10}), picture);
+    EXPECT_EQ(stage.hitTest({25, 10}), &stage);
+}
+
+TEST_F(PixelTest, RenderTextureEraseBlendCutsHoles) {
+    RenderTexture rt(20, 20);
+    rt.clear(0xFFFFFF, 1);
+    Quad hole(10, 10, 0x000000);  // the colour does not matter, only its alpha
+    hole.setPosition(5, 5);
+    rt.draw(hole, {}, 1, BlendMode::Erase);
+    Stage stage(20, 20, 0x0000FF);
+    stage.addChild(std::make_unique<Image>(rt.texture()));
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    EXPECT_EQ(rt.pendingOps(), 0u);
+    expectPixel(*px, 2, 2, {255, 255, 255, 255}, "untouched part stays white");
+    expectPixel(*px, 10, 10, {0, 0, 255, 255}, "erased: the stage shows through");
+    expectPixel(*px, 2, 17, {255, 255, 255, 255}, "not flipped: bottom-left stays white");
+    // Drawing again adds to what is there.
+    Quad dot(4, 4, 0xFF0000);
+    dot.setPosition(16, 16);
+    rt.draw(dot);
+    px = gl::renderToPixels(stage);
+    expectPixel(*px, 18, 18, {255, 0, 0, 255}, "second draw");
+    expectPixel(*px, 10, 10, {0, 0, 255, 255}, "the hole is still there");
+}
+
+TEST_F(PixelTest, GlowPaintsAroundTheShape) {
+    Stage stage(40, 40, 0x000000);
+    auto* q = stage.addChild(std::make_unique<Quad>(10, 10, 0xFFFFFF));
+    q->setPosition(15, 15);
+    q->setFilter(std::make_shared<GlowFilter>(0xFF0000, 1, 1, 1));
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 20, 20, {255, 255, 255, 255}, "the shape on top");
+    Rgba near = px->at(13, 20);
+    EXPECT_GT(near[0], 40) << "red glow next to the shape";
+    EXPECT_LT(near[1], 10);
+    expectPixel(*px, 2, 2, {0, 0, 0, 255}, "far away nothing");
+}
+
+TEST_F(PixelTest, OneAtlasDrawsInOneCallAndStateIsNotRebound) {
+    auto sheet = solid(64, 64, {255, 255, 255, 255});
+    TextureAtlas atlas(sheet);
+    atlas.addRegion("a", {0, 0, 32, 32});
+    atlas.addRegion("b", {32, 32, 32, 32});
+    Stage stage(200, 200);
+    for (int i = 0; i < 60; ++i) {
+        auto* img = stage.addChild(std::make_unique<Image>(atlas.getTexture(i % 2 ? "a" : "b")));
+        img->setPosition(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 20);
+        img->setRotation(0.1f * i);
+        img->setColor(0x102030 * (i % 5));
+    }
+    ASSERT_TRUE(gl::renderToPixels(stage));
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    // The same frame again: texture and program are still bound.
+    ASSERT_TRUE(gl::renderToPixels(stage));
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    EXPECT_EQ(renderer().stats().textureBinds, 0);
+    EXPECT_EQ(renderer().stats().programChanges, 0);
+
+    // A solid quad between them splits the run in three.
+    stage.addChildAt(std::make_unique<Quad>(5, 5), 30);
+    ASSERT_TRUE(gl::renderToPixels(stage));
+    EXPECT_EQ(renderer().stats().drawCalls, 3);
+    EXPECT_EQ(renderer().lastList().drawCallCount(), 3);
+}
+
+TEST_F(PixelTest, PngSnapshotRoundTrips) {
+    Stage stage(16, 8, 0x336699);
+    stage.addChild(std::make_unique<Quad>(4, 4, 0xFF8000));
+    auto path = std::filesystem::path(OKEY_BINARY_DIR) / "gl_snapshot_test.png";
+    ASSERT_TRUE(gl::renderToPng(stage, path.string()));
+    auto back = Texture::fromPngFile(path.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 16);
+    const auto& p = back->pixels();
+    EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 128, 0, 255}));
+    std::size_t last = (8 * 16 - 1) * 4;
+    EXPECT_EQ((Rgba{p[last], p[last + 1], p[last + 2], p[last + 3]}), (Rgba{0x33, 0x66, 0x99, 255}));
+    std::filesystem::remove(path);
+}
