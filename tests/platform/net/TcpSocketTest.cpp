@@ -22,9 +22,11 @@ class TcpSocketTest : public ::testing::Test {
 protected:
     // Connects to the server and waits for both ends.
     TcpPeer* open(TcpSocket& s, SocketEvents& ev, const std::string& host = "127.0.0.1") {
+        // The server may accept a little after the client sees its connect.
+        const std::size_t index = server.connectionCount();
         s.connect(host, server.port(), {});
         if (!pumpUntil(runtime, [&] { return ev.has("connect") || ev.has("close"); })) return nullptr;
-        return server.waitForPeer(server.connectionCount() ? server.connectionCount() - 1 : 0);
+        return server.waitForPeer(index);
     }
 
     ManualClock clock;
@@ -70,7 +72,7 @@ TEST_F(TcpSocketTest, ReadsValuesFromDataArrivingInAnyChunks) {
         EXPECT_EQ(s->readUnsignedInt(), 1u);
         EXPECT_EQ(s->readBytes(4), (std::vector<uint8_t>{'t', 'a', 'i', 'l'}));
         EXPECT_EQ(s->bytesAvailable(), 0u);
-        server.peer(server.connectionCount() - 1)->close();
+        peer->close();
         ASSERT_TRUE(pumpUntil(runtime, [&] { return ev.has("close"); }));
     }
 }
