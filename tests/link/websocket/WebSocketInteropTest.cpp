@@ -12,7 +12,6 @@
 #include "link/websocket/NodePeer.h"
 #include "link/websocket/WebSocket.h"
 #include "platform/core/Runtime.h"
-#include "platform/net/TcpSocket.h"
 #include "support/LocalTcpServer.h"
 #include "support/Pump.h"
 #include "support/TestCertificates.h"
@@ -48,10 +47,6 @@ struct Observer {
 
 class RealSocketTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Until the platform socket is linked in, there is nothing to test against.
-        if (!plat::TcpSocket::create(runtime)) GTEST_SKIP() << "the platform TCP socket is not available";
-    }
     // Missing tools skip a developer's run but fail CI, where they must be installed.
     void requirePeer(std::string_view package) {
         const std::string why = NodePeer::missing(package);
@@ -68,8 +63,6 @@ protected:
 class WsPeerInterop : public RealSocketTest {
 protected:
     void SetUp() override {
-        RealSocketTest::SetUp();
-        if (IsSkipped()) return;
         requirePeer("ws");
         if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(peer.start("ws-peer.js"));
