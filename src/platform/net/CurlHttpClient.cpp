@@ -199,6 +199,8 @@ HttpRequestHandle CurlHttpClient::send(HttpRequest request, Done done) {
 
 void CurlHttpClient::remove(Transfer* t) {
     curl_multi_remove_handle(multi_, t->easy);
+    t->connectTimer.cancel();
+    t->totalTimer.cancel();
     auto it = std::find_if(transfers_.begin(), transfers_.end(), [t](auto& p) { return p.get() == t; });
     if (it == transfers_.end()) return;
     // Moved out first: the transfer's own timer may be what is running now.

@@ -212,7 +212,11 @@ TEST_F(HttpClientTest, CancelledOrReleasedRequestsCallNothing) {
     EXPECT_EQ(calls, 0);
 
     // A detached request runs to its end.
-    server.setHandler([](const RecordedRequest&) { return HttpReply::text(200, "done"); });
+    server.setHandler([](const RecordedRequest&) {
+        auto r = HttpReply::text(200, "done");
+        r.delayMs = 20;
+        return r;
+    });
     std::optional<HttpResponse> out;
     client->send(req, [&](const HttpResponse& r) { out = r; }).detach();
     ASSERT_TRUE(pumpUntil(runtime, [&] { return out.has_value(); }));
