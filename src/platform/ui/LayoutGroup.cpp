@@ -22,6 +22,8 @@ void LayoutGroup::setBackgroundSkin(std::unique_ptr<DisplayObject> skin) {
         backgroundSkin_ = nullptr;
         releaseLater(DisplayObjectContainer::detachChild(old));
     }
+    skinW_ = skin ? skin->width() : 0;
+    skinH_ = skin ? skin->height() : 0;
     if (skin) backgroundSkin_ = DisplayObjectContainer::addChildAt(std::move(skin), 0);
     invalidate(Invalidation::SKIN | Invalidation::LAYOUT);
 }
@@ -94,8 +96,9 @@ void LayoutGroup::draw() {
         ViewPortBounds vp;
         vp.explicitWidth = explicitWidth();
         vp.explicitHeight = explicitHeight();
-        vp.minWidth = minWidth();
-        vp.minHeight = minHeight();
+        // The skin's own size is the least the group measures.
+        vp.minWidth = std::max(minWidth(), skinW_);
+        vp.minHeight = std::max(minHeight(), skinH_);
         vp.maxWidth = maxWidth();
         vp.maxHeight = maxHeight();
         LayoutResult r = layout_->layout(items, vp);
@@ -109,10 +112,9 @@ void LayoutGroup::draw() {
             h = std::max(h, b.bottom());
         }
     }
-    if (backgroundSkin_ && items.empty() && !layout_) {
-        // An empty group with a skin takes the skin's size.
-        w = std::max(w, backgroundSkin_->width());
-        h = std::max(h, backgroundSkin_->height());
+    if (!layout_) {
+        w = std::max(w, skinW_);
+        h = std::max(h, skinH_);
     }
     saveMeasurements(w, h);
     if (backgroundSkin_) {

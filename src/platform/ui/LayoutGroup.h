@@ -63,6 +63,7 @@ private:
     std::shared_ptr<Layout> layout_;
     ScopedConnection layoutChanged_;
     DisplayObject* backgroundSkin_ = nullptr;
+    float skinW_ = 0, skinH_ = 0;  // the skin's size when it was set
     bool clipContent_ = false;
     bool layingOut_ = false;
     ConnectionBag watched_;
