@@ -164,8 +164,9 @@ HttpRequestHandle CurlHttpClient::send(HttpRequest request, Done done) {
     if (!request.accept.empty()) t->headers = curl_slist_append(t->headers, ("Accept: " + request.accept).c_str());
     for (const auto& [name, value] : request.headers) {
         // A line break in a header would start a header (or a request) of its own.
-        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
-            Logger::warning("HTTP: header with a line break dropped");
+        if (name.empty() || name.find_first_of("\r\n: ") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos) {
+            Logger::warning("HTTP: malformed header dropped");
             continue;
         }
         t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());

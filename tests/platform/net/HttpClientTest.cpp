@@ -63,7 +63,8 @@ TEST_F(HttpClientTest, MethodsAndVariablesAsTheServerSeesThem) {
         req.url = server.url("/api/users/a%20b?lang=tr");
         req.variables = vars;
         req.accept = "application/json";
-        req.headers = {{"X-Client", "okey"}};
+        // A header that would smuggle another one in is dropped, not sent.
+        req.headers = {{"X-Client", "okey"}, {"X-Evil", "a\r\nX-Injected: 1"}, {"", "x"}};
         auto r = fetch(*client, req);
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->networkError) << r->error;
@@ -76,6 +77,8 @@ TEST_F(HttpClientTest, MethodsAndVariablesAsTheServerSeesThem) {
         EXPECT_EQ(seen->path, "/api/users/a%20b");
         EXPECT_EQ(seen->header("Accept"), "application/json");
         EXPECT_EQ(seen->header("X-Client"), "okey");
+        EXPECT_FALSE(seen->hasHeader("X-Evil"));
+        EXPECT_FALSE(seen->hasHeader("X-Injected"));
         Fields expected = {{"lang", "tr"}};
         if (c.method == HttpMethod::Get) {
             expected.insert(expected.end(), vars.begin(), vars.end());
