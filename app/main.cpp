@@ -1,6 +1,5 @@
 // okey-client: reads settings, opens the window, runs the loop.
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <string>
@@ -8,43 +7,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Window.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/Settings.h"
-
-namespace {
-
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    ~Window() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-    }
-};
-
-bool openWindow(Window& w, const plat::Settings& s) {
-    // OpenGL ES 2, as on the phones the client is made for.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // masks draw through the stencil buffer
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    w.window = SDL_CreateWindow("Okey 101", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.windowWidth,
-                                s.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!w.window) {
-        plat::Logger::error(std::string("cannot open the window: ") + SDL_GetError());
-        return false;
-    }
-    w.context = SDL_GL_CreateContext(w.window);
-    if (!w.context) {
-        plat::Logger::error(std::string("cannot create an OpenGL ES 2 context: ") + SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetSwapInterval(0);  // the runtime paces the frames; a blocking swap would stall timers
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     plat::SettingsResult resolved = plat::SettingsResolver().resolve(argc, argv);
@@ -68,8 +34,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        Window window;
-        if (!openWindow(window, settings)) {
+        auto window = plat::gl::Window::open({settings.windowWidth, settings.windowHeight, "Okey 101", false});
+        if (!window) {
             status = 1;
         } else {
             plat::RealClock clock;
@@ -77,24 +43,13 @@ int main(int argc, char** argv) {
             runtime.setUncaughtErrorHandler([](const plat::UncaughtError& e) {
                 plat::Logger::error("uncaught " + e.type + ": " + e.message + "\n" + e.stack);
             });
-            plat::ConnectionBag hooks;
-            hooks += runtime.onPhase(plat::Phase::Input, [&](int64_t) {
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev)) {
-                    if (ev.type == SDL_QUIT ||
-                        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
-                        runtime.quit();
-                }
-            });
-            hooks += runtime.onPhase(plat::Phase::Draw, [&](int64_t) {
-                int w = 0, h = 0;
-                SDL_GL_GetDrawableSize(window.window, &w, &h);
-                glViewport(0, 0, w, h);
-                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-                SDL_GL_SwapWindow(window.window);
-            });
+            // The window's size is the device screen; the stage covers it at one point per pixel.
+            plat::Stage stage(static_cast<float>(settings.windowWidth), static_cast<float>(settings.windowHeight),
+                              0x000000);
+            plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
+            window->attach(runtime, stage);
             runtime.run();
+            window->detach();
         }
     }
     SDL_Quit();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/LifeToken.h"
 #include "platform/core/Signal.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/DisplayRef.h"
@@ -138,6 +139,7 @@ public:
 
     // Weak-link support: expires when the object is released.
     std::weak_ptr<void> lifeToken() const { return life_; }
+    LifeLink lifeLink() const { return LifeLink(std::weak_ptr<const void>(life_)); }
 
     // Released objects wait here while events are being dispatched.
     static void releaseLater(std::unique_ptr<DisplayObject> object);

@@ -29,7 +29,7 @@ int DrawList::drawCallCount() const {
             }
             case Op::FilterEnd: {
                 const DrawFilter& f = filters[c.index];
-                n += f.filter && f.filter->kind() == FragmentFilter::Kind::Glow ? 3 : 1;
+                n += f.filter && f.filter->kind() == FragmentFilter::Kind::Glow ? 4 : 1;
                 break;
             }
             default: break;

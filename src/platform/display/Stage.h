@@ -3,6 +3,7 @@
 // the entry point for touches and keys coming from the window.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
@@ -40,6 +41,8 @@ public:
     bool dispatchKey(KeyboardEvent& event);
     Signal<KeyboardEvent&> keyDown;
     Signal<KeyboardEvent&> keyUp;
+    // Text typed (UTF-8), for text inputs that have the focus.
+    Signal<const std::string&> textInput;
     // After the stage's size changes.
     Signal<float, float> resized;
 

@@ -1,0 +1,177 @@
+#include "platform/gl/Window.h"
+
+#include "platform/core/Logger.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+
+namespace plat::gl {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Logger::error(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Desktop X11 gets its GLES context through EGL, as phones do.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // masks
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    auto w = std::unique_ptr<Window>(new Window());
+    w->width_ = o.width > 0 ? o.width : 1280;
+    w->height_ = o.height > 0 ? o.height : 720;
+    Uint32 flags = SDL_WINDOW_OPENGL | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width_,
+                                  w->height_, flags);
+    if (!w->window_) {
+        Logger::error(std::string("window: cannot open: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        Logger::error(std::string("window: no OpenGL ES 2 context: ") + SDL_GetError());
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);  // the runtime paces frames; a blocking swap would hold up timers
+    w->renderer_ = std::make_unique<Renderer>();
+    w->onBackDefault = [raw = w.get()] { raw->closeRequested.dispatch(); };
+    return w;
+}
+
+Window::~Window() {
+    detach();
+    if (context_) {
+        // GL objects go while their context is still current.
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer_.reset();
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void Window::attach(Runtime& runtime, Stage& stage) {
+    detach();
+    runtime_ = &runtime;
+    stage_ = &stage;
+    hooks_ += runtime.onPhase(Phase::Input, [this](int64_t) { pollEvents(); });
+    hooks_ += runtime.onPhase(Phase::Frame, [this](int64_t dt) {
+        if (stage_) stage_->advanceTime(dt);
+    });
+    hooks_ += runtime.onPhase(Phase::Draw, [this](int64_t) { drawFrame(); });
+    runtime.setPaused(!active_);
+}
+
+void Window::detach() {
+    hooks_.clear();
+    runtime_ = nullptr;
+    stage_ = nullptr;
+}
+
+int64_t Window::now() const { return runtime_ ? runtime_->nowMs() : static_cast<int64_t>(SDL_GetTicks64()); }
+
+Point Window::toStage(int x, int y) const {
+    if (!stage_ || width_ <= 0 || height_ <= 0) return {static_cast<float>(x), static_cast<float>(y)};
+    return {x * stage_->stageWidth() / width_, y * stage_->stageHeight() / height_};
+}
+
+void Window::setActive(bool a) {
+    if (a == active_) return;
+    active_ = a;
+    if (!a && stage_) stage_->cancelTouches(now());
+    pressed_ = false;
+    if (runtime_) runtime_->setPaused(!a);
+    (a ? activated : deactivated).dispatch();
+}
+
+void Window::pollEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handleEvent(ev);
+}
+
+void Window::handleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT: closeRequested.dispatch(); return;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closeRequested.dispatch(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    setActive(false);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised_ = false;
+                    setActive(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!minimised_) setActive(true);
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    if (stage_ && active_ && !pressed_) stage_->clearHover(now());
+                    break;
+                default: break;
+            }
+            return;
+        default: break;
+    }
+    if (!active_ || !stage_) return;  // a deactivated device takes no input
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button != SDL_BUTTON_LEFT) return;
+            pressed_ = true;
+            {
+                Point p = toStage(ev.button.x, ev.button.y);
+                stage_->processTouch(0, TouchPhase::Began, p.x, p.y, now());
+            }
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button != SDL_BUTTON_LEFT || !pressed_) return;
+            pressed_ = false;
+            {
+                Point p = toStage(ev.button.x, ev.button.y);
+                stage_->processTouch(0, TouchPhase::Ended, p.x, p.y, now());
+            }
+            return;
+        case SDL_MOUSEMOTION: {
+            Point p = toStage(ev.motion.x, ev.motion.y);
+            stage_->processTouch(0, pressed_ ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y, now());
+            return;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode sym = ev.key.keysym.sym;
+            bool down = ev.type == SDL_KEYDOWN;
+            KeyboardEvent k(static_cast<int>(sym), down, sym >= 32 && sym < 127 ? static_cast<uint32_t>(sym) : 0);
+            Uint16 mod = ev.key.keysym.mod;
+            k.shiftKey = (mod & KMOD_SHIFT) != 0;
+            k.ctrlKey = (mod & KMOD_CTRL) != 0;
+            k.altKey = (mod & KMOD_ALT) != 0;
+            bool prevented = stage_->dispatchKey(k);
+            if (down && k.isBack() && !prevented && !ev.key.repeat && onBackDefault) onBackDefault();
+            return;
+        }
+        case SDL_TEXTINPUT: stage_->textInput.dispatch(std::string(ev.text.text)); return;
+        default: return;
+    }
+}
+
+void Window::drawFrame() {
+    if (!stage_ || !active_) return;
+    SDL_GL_MakeCurrent(window_, context_);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    renderer_->renderStage(*stage_, w, h);
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace plat::gl
