@@ -26,14 +26,28 @@ void Stage::setStageSize(float w, float h) {
 }
 
 void Stage::advanceTime(int64_t dtMs) {
-    std::vector<DisplayRef<DisplayObject>> listeners;
-    collectFrameListeners(this, listeners);
+    if (advancing_) return;  // a handler that advances time again gets nothing
+    // Reset even when a handler throws (the loop catches and goes on).
+    struct Guard {
+        Stage& s;
+        ~Guard() {
+            s.frameListeners_.clear();
+            s.advancing_ = false;
+        }
+    } guard{*this};
+    advancing_ = true;
+    frameListeners_.clear();
+    collectFrameListeners(this, frameListeners_);
     DispatchScope scope;
-    for (auto& ref : listeners) {
+    for (auto& ref : frameListeners_) {
         DisplayObject* o = ref.get();
         // Objects taken off the stage by an earlier handler get no more frames.
         if (o && o->stage() == this) o->enterFrame.dispatch(dtMs);
     }
+}
+
+Connection Stage::attachTo(Runtime& runtime) {
+    return runtime.onPhase(Phase::Frame, [this](int64_t dt) { advanceTime(dt); });
 }
 
 DisplayObject* Stage::hitTestContent(Point local, HitMode mode) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TouchEvent.h"
@@ -25,6 +26,9 @@ public:
 
     // Dispatches enterFrame to every object on the stage that listens.
     void advanceTime(int64_t dtMs);
+    // Runs advanceTime in the runtime's frame phase (headless screens and
+    // tests use this; the window does it itself).
+    Connection attachTo(Runtime& runtime);
 
     // One touch update in stage coordinates. Began picks the target by hit
     // test; Moved, Stationary and Ended keep it; Hover retargets on every
@@ -69,6 +73,8 @@ private:
     float stageHeight_;
     uint32_t color_;
     std::vector<Touch> touches_;  // active touches, the hover touch included
+    std::vector<DisplayRef<DisplayObject>> frameListeners_;  // reused: an idle frame allocates nothing
+    bool advancing_ = false;
     struct LastTap {
         float x = 0, y = 0;
         int64_t time = -1000000;

@@ -62,9 +62,7 @@ void Window::attach(Runtime& runtime, Stage& stage) {
     runtime_ = &runtime;
     stage_ = &stage;
     hooks_ += runtime.onPhase(Phase::Input, [this](int64_t) { pollEvents(); });
-    hooks_ += runtime.onPhase(Phase::Frame, [this](int64_t dt) {
-        if (stage_) stage_->advanceTime(dt);
-    });
+    hooks_ += stage.attachTo(runtime);
     hooks_ += runtime.onPhase(Phase::Draw, [this](int64_t) { drawFrame(); });
     runtime.setPaused(!active_);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <stdexcept>
 
+#include "platform/core/Clock.h"
+#include "platform/core/Runtime.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
@@ -167,4 +170,21 @@ TEST(DisplayTree, MaskLinksDoNotOutliveEitherSide) {
     again->setMask(m);
     stage.removeChild(m);
     EXPECT_EQ(again->mask(), nullptr);
+}
+
+TEST(DisplayTree, FramesKeepComingAfterAHandlerThrows) {
+    ManualClock clock;
+    Runtime runtime(clock);
+    std::vector<std::string> errors;
+    runtime.setUncaughtErrorHandler([&](const UncaughtError& e) { errors.push_back(e.message); });
+    Stage stage(10, 10);
+    ScopedConnection driven = stage.attachTo(runtime);
+    auto* q = stage.addChild(std::make_unique<Quad>());
+    int frames = 0;
+    q->enterFrame.add([&](int64_t) {
+        if (frames++ == 0) throw std::runtime_error("boom");
+    });
+    runtime.advance(48);
+    EXPECT_EQ(errors, std::vector<std::string>{"boom"});
+    EXPECT_EQ(frames, 3);
 }
