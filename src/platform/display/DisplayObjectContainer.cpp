@@ -74,10 +74,16 @@ bool DisplayObjectContainer::insertChild(std::unique_ptr<DisplayObject> child, i
     auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
     if (child.get() == this || (asContainer && asContainer->contains(this))) {
         Logger::error("DisplayObjectContainer: adding an ancestor as a child is refused");
-        // It holds this container; release it only once the current call is over.
-        DisplayObject::DispatchScope scope;
-        DisplayObject::releaseLater(std::move(child));
-        if (Runtime::hasCurrent()) Runtime::current().defer([] { DisplayObject::DispatchScope flush; });
+        // It holds this container, which the caller is still using: keep it
+        // until the current callback is over (for good without a loop).
+        static std::vector<std::unique_ptr<DisplayObject>> orphans;
+        orphans.push_back(std::move(child));
+        if (Runtime::hasCurrent()) {
+            Runtime::current().defer([] {
+                auto doomed = std::move(orphans);
+                orphans.clear();
+            });
+        }
         return false;
     }
     index = std::clamp(index, 0, numChildren());

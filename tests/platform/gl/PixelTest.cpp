@@ -162,6 +162,24 @@ TEST_F(PixelTest, StencilMaskWithAlphaThresholdCutsByOpaqueTexels) {
     EXPECT_EQ(stage.hitTest({25, 10}), &stage);
 }
 
+TEST_F(PixelTest, NestedMasksIntersectAndMasksInTheTreeAreNotDrawn) {
+    Stage stage(40, 40, 0x000000);
+    auto* group = stage.addChild(std::make_unique<Sprite>());
+    auto* leftHalf = stage.addChild(std::make_unique<Quad>(20, 40, 0xFF0000));  // a mask in the tree
+    group->setMask(leftHalf);
+    auto* inner = group->addChild(std::make_unique<Quad>(40, 40, 0x00FF00));
+    inner->setMask(std::make_unique<Quad>(40, 20));  // top half, in inner's space
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    expectPixel(*px, 10, 10, {0, 255, 0, 255}, "inside both masks");
+    expectPixel(*px, 30, 10, {0, 0, 0, 255}, "outside the outer mask (and it is not drawn)");
+    expectPixel(*px, 10, 30, {0, 0, 0, 255}, "outside the inner mask");
+    // The stencil is clean again afterwards: a later object draws everywhere.
+    stage.addChild(std::make_unique<Quad>(40, 40, 0x0000FF))->setAlpha(0.5f);
+    px = gl::renderToPixels(stage);
+    expectPixel(*px, 30, 30, {0, 0, 128, 255}, "unmasked after the masks");
+}
+
 TEST_F(PixelTest, RenderTextureEraseBlendCutsHoles) {
     RenderTexture rt(20, 20);
     rt.clear(0xFFFFFF, 1);
