@@ -100,6 +100,17 @@ TEST(DisplayTree, ChildOrderAndLookup) {
     auto* inner = other->addChild(std::make_unique<Sprite>());
     EXPECT_EQ(inner->addChild(static_cast<DisplayObject*>(other)), nullptr);
     EXPECT_EQ(other->parent(), &s);
+    {
+        // By ownership too: the refused subtree (holding `inner`) stays alive
+        // until the current callback is over.
+        ManualClock clock;
+        Runtime runtime(clock);
+        DisplayRef<DisplayObject> innerRef(inner);
+        EXPECT_EQ(inner->addChild(other->detach()), nullptr);
+        EXPECT_EQ(inner->numChildren(), 0);  // still safe to use
+        runtime.runDeferred();
+        EXPECT_FALSE(innerRef);
+    }
     s.removeChildren();
     EXPECT_EQ(s.numChildren(), 0);
 }
