@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/assets/AssetFolder.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/assets/EmbeddedAssets.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
+#include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Window.h"
 #include "platform/store/LocalStore.h"
@@ -48,6 +52,21 @@ int main(int argc, char** argv) {
                               0x000000);
             plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
             window->attach(runtime, stage);
+            // The compiled-in splash covers the stage while the asset folder loads.
+            plat::EmbeddedAssets::registerFonts();
+            plat::Image* splash = nullptr;
+            if (auto picture = plat::EmbeddedAssets::splashPicture()) {
+                splash = stage.addChild(std::make_unique<plat::Image>(picture));
+                splash->setWidth(stage.stageWidth());
+                splash->setHeight(stage.stageHeight());
+            }
+            plat::AssetManager assets;
+            assets.enqueue(plat::appAssetFolder());
+            plat::ScopedConnection onLoaded = assets.completed.add([&] {
+                if (splash) stage.removeChild(splash);
+                splash = nullptr;
+            });
+            assets.loadQueue();
             runtime.run();
             window->detach();
         }
