@@ -24,6 +24,7 @@ struct SlotBase {
 struct SignalState {
     std::size_t dispatchDepth = 0;
     bool needsPurge = false;
+    bool alive = true;  // false once the signal is destroyed (possibly by one of its listeners)
 };
 }  // namespace detail
 
@@ -107,6 +108,7 @@ public:
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
         for (auto& s : slots_) s->active = false;
+        state_->alive = false;
     }
 
     Connection add(Listener fn) { return connect(std::move(fn), false); }
@@ -129,14 +131,23 @@ public:
 
     void dispatch(Args... args) {
         if (slots_.empty()) return;
+        // Walks the slots by index instead of copying the list, so an idle
+        // frame's dispatches allocate nothing. Slots are never erased while a
+        // dispatch runs (purge waits for depth 0), and slots added meanwhile
+        // lie past `count`.
         auto state = state_;  // keeps the bookkeeping alive if the signal dies mid-dispatch
-        std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+        const std::size_t count = slots_.size();
         ++state->dispatchDepth;
         struct Guard {
+            Signal* self;
             detail::SignalState* st;
-            ~Guard() { --st->dispatchDepth; }
-        } guard{state.get()};
-        for (auto& s : snapshot) {
+            ~Guard() {
+                if (--st->dispatchDepth == 0 && st->alive && st->needsPurge) self->purge();
+            }
+        } guard{this, state.get()};
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!state->alive) return;
+            std::shared_ptr<Slot> s = slots_[i];  // held while it runs, even if removed meanwhile
             if (!s->active) continue;
             if (s->once) {
                 s->active = false;
@@ -144,7 +155,6 @@ public:
             }
             s->fn(args...);
         }
-        if (state.use_count() > 1 && state->dispatchDepth == 1) purge();
     }
 
 private:
@@ -162,7 +172,7 @@ private:
     }
 
     void purge() {
-        if (state_->dispatchDepth > 1 || !state_->needsPurge) return;
+        if (state_->dispatchDepth > 0 || !state_->needsPurge) return;
         std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->active; });
         state_->needsPurge = false;
     }
