@@ -1,5 +1,7 @@
 #include "shell/LanguageSelector.h"
 
+#include "shell/OptionsPool.h"
+
 namespace okey {
 
 namespace {
@@ -177,6 +179,8 @@ const LS::Tournaments LS::TOURNAMENTS_SCREEN{{e::BRONZE_TOURNAMENT, e::SILVER_TO
 const std::string& LS::language() { return g_language; }
 
 void LS::selectLanguage(const std::string& code) { g_language = code; }
+
+void LS::selectLanguage() { g_language = OptionsPool::LANGUAGE(); }
 
 const std::vector<LS::KeyInfo>& LS::allKeys() {
     static const std::vector<KeyInfo> keys = [] {

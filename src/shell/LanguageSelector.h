@@ -110,9 +110,10 @@ public:
 
     // The current language code ("tr" or "en"); empty until one is chosen.
     static const std::string& language();
-    // With a code, that code becomes the language; with none, the stored or
-    // device language (the caller passes what the settings say).
+    // The code given becomes the language.
     static void selectLanguage(const std::string& code);
+    // The stored or device language: LANGUAGE of OptionsPool.
+    static void selectLanguage();
 
     // Looks an entry up by names ("COMMONS", "LABELS", "TEAM"); null if absent.
     static const TextEntry* find(const std::string& section, const std::string& group, const std::string& key);

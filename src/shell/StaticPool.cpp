@@ -2,7 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetFolder.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/assets/EmbeddedAssets.h"
+#include "platform/audio/SoundManager.h"
 #include "platform/core/Logger.h"
+#include "shell/Splash.h"
 
 namespace okey {
 
@@ -17,7 +22,55 @@ bool containsAsciiNoCase(const std::string& hay, const std::string& needle) {
     }
     return false;
 }
+std::unique_ptr<plat::AssetManager>& assetSlot() {
+    static std::unique_ptr<plat::AssetManager> slot;
+    return slot;
+}
+std::unique_ptr<Splash>& splashSlot() {
+    static std::unique_ptr<Splash> slot;
+    return slot;
+}
+plat::SoundManager* g_sounds = nullptr;
+plat::ScopedConnection& completeLink() {
+    static plat::ScopedConnection link;
+    return link;
+}
 }  // namespace
+
+plat::AssetManager& StaticPool::am() {
+    auto& slot = assetSlot();
+    if (!slot) slot = std::make_unique<plat::AssetManager>();
+    return *slot;
+}
+
+void StaticPool::loadAssets() { loadAssets(plat::appAssetFolder()); }
+
+void StaticPool::loadAssets(const std::filesystem::path& folder) {
+    plat::EmbeddedAssets::registerFonts();
+    plat::AssetManager& store = am();
+    store.setVerbose(false);
+    store.enqueue(folder);
+    completeLink() = store.completed.addOnce([] { assetDispacther.dispatch(); });
+    store.loadQueue();
+}
+
+void StaticPool::showSplash(plat::DisplayObjectContainer& nativeStage) {
+    if (splashSlot()) return;
+    splashSlot() = std::make_unique<Splash>(nativeStage);
+}
+
+void StaticPool::hideSplash() { splashSlot().reset(); }
+Splash* StaticPool::splash() { return splashSlot().get(); }
+
+plat::SoundManager& StaticPool::soundManager() { return g_sounds ? *g_sounds : plat::SoundManager::getInstance(); }
+void StaticPool::setSoundManager(plat::SoundManager* manager) { g_sounds = manager; }
+
+void StaticPool::resetShared() {
+    completeLink().disconnect();
+    splashSlot().reset();
+    assetSlot().reset();
+    assetDispacther.removeAll();
+}
 
 bool StaticPool::isDesktopSystem(const std::string& os) {
     return containsAsciiNoCase(os, "windows") || containsAsciiNoCase(os, "mac");

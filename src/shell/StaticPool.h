@@ -3,12 +3,24 @@
 // design into pixels, font sizes, the store name and the server-tunable game
 // constants. The metrics are fixed once at start-up (no resize handling).
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/Signal.h"
+
+namespace plat {
+class AssetManager;
+class DisplayObjectContainer;
+class SoundManager;
+}  // namespace plat
+
 namespace okey {
+
+class Splash;
 
 struct GameStatics {
     double MIN_COIN = 750;
@@ -61,6 +73,33 @@ public:
     // zero or missing step would break the entry-chip sliders). Bad input is logged.
     static bool applyGameStatics(const nlohmann::json& value);
     static void resetGameStatics() { GAME_STATICS = GameStatics{}; }
+
+    // --- shared objects ------------------------------------------------------
+    // The one asset store: every texture and sound is looked up here by name.
+    static plat::AssetManager& am();
+    // Fires once (COMPLETE) when the asset store has finished loading;
+    // listeners run in the order they were added.
+    static inline plat::Signal<> assetDispacther;
+    // Registers the compiled-in fonts "ChunkFive1" and "ChunkFive2", then
+    // queues every file of the asset folder (subfolders included) and starts
+    // loading. A file that cannot be loaded is logged and skipped.
+    static void loadAssets();
+    static void loadAssets(const std::filesystem::path& folder);
+
+    // The splash on the given stage, above everything drawn so far.
+    static void showSplash(plat::DisplayObjectContainer& nativeStage);
+    // Stops its animation and removes it; a second call, or one before
+    // showSplash, does nothing.
+    static void hideSplash();
+    static Splash* splash();
+
+    // The sound service (the application's own unless another is set).
+    static plat::SoundManager& soundManager();
+    static void setSoundManager(plat::SoundManager* manager);
+
+    // Drops the asset store, the splash and the COMPLETE listeners (tests,
+    // one run after another).
+    static void resetShared();
 };
 
 }  // namespace okey
