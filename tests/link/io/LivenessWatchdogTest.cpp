@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/io/IConnectionDialogs.h"
-#include "link/io/IScreenInfo.h"
+#include "link/io/FakeShell.h"
 #include "link/io/LivenessWatchdog.h"
 #include "link/websocket/WebSocket.h"
 #include "platform/core/Logger.h"
@@ -17,25 +16,9 @@
 namespace okey {
 namespace {
 
-// Both fakes write into one log, so the order of what happened shows.
-struct Log {
-    std::vector<std::string> lines;
-};
-
-struct FakeScreens : IScreenInfo {
-    explicit FakeScreens(Log& l) : log(l) {}
-    std::string activeScreenId() const override { return active; }
-    void popToRootScreen() override { log.lines.push_back("popToRoot"); }
-    Log& log;
-    std::string active = "MainStackScreen";
-};
-
-struct FakeDialogs : IConnectionDialogs {
-    explicit FakeDialogs(Log& l) : log(l) {}
-    void showIndicator(const std::string& text) override { log.lines.push_back("indicator " + text); }
-    void showErrorToast(const std::string& text) override { log.lines.push_back("error " + text); }
-    Log& log;
-};
+using testing::FakeDialogs;
+using testing::FakeScreens;
+using Log = testing::ShellLog;
 
 class Watchdog : public ::testing::Test {
 protected:
