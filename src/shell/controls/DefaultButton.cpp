@@ -37,11 +37,19 @@ void DefaultButton::initialize() {
     applySkin();
 }
 
+void DefaultButton::setColor(std::string color) {
+    if (color == color_) return;
+    color_ = std::move(color);
+    if (isInitialized()) applySkin();
+}
+
 void DefaultButton::applySkin() {
     const std::string name = skinName(color_);
-    if (name.empty()) return;
-    auto texture = ShellServices::texture(name);
-    if (!texture) return;
+    auto texture = name.empty() ? nullptr : ShellServices::texture(name);
+    if (!texture) {
+        if (defaultSkin()) setDefaultSkin(nullptr);
+        return;
+    }
     auto skin = std::make_unique<plat::ui::ImageSkin>(std::move(texture));
     const bool stretched = bgScaleX_ > 0 && std::isfinite(bgScaleX_);
     skin->setWidth(stretched ? baseWidth_ * bgScaleX_ : baseWidth_);

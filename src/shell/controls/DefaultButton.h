@@ -15,9 +15,10 @@ public:
     DefaultButton();
 
     // "green", "red", "brown", "silver" or "blue"; any other leaves the
-    // button without a skin. Read when the button initialises.
+    // button without a skin. Kept until the button initialises, applied at
+    // once afterwards.
     const std::string& color() const { return color_; }
-    void setColor(std::string color) { color_ = std::move(color); }
+    void setColor(std::string color);
 
     // Width of the skin as a multiple of the base width; values of 0 or
     // less are kept but not applied.
