@@ -15,10 +15,10 @@ void TabNavigator::addTab(const std::string& id, TabNavigatorItem item) {
     items_.push_back({id, std::move(item)});
     std::vector<std::string> labels;
     for (auto& e : items_) labels.push_back(e.item.label);
-    int before = tabBar_->selectedIndex();
     tabBar_->setTabs(std::move(labels));
-    // The first tab shows at once; adding later tabs keeps the view.
-    if (before < 0 || !view_) showSelected();
+    // The first tab shows at once (through the bar's change); adding later
+    // tabs keeps the view.
+    if (!view_) showSelected();
 }
 
 void TabNavigator::showSelected() {
