@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "link/rest/FakeHttpClient.h"
+#include "link/rest/URLLoaderInline.h"
+#include "link/rest/URLPool.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+#include "shell/CustomBootstrap.h"
+#include "shell/ErrorReport.h"
+#include "shell/GlobalStyles.h"
+#include "shell/IAuthService.h"
+#include "shell/ScreenPool.h"
+#include "shell/ShellFixture.h"
+#include "shell/Splash.h"
+#include "shell/toast/Toast.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace okey::test {
+namespace {
+
+// Answers the check of the stored sign-in after a round trip: a stored
+// token is accepted, no token is no sign-in.
+class FakeAuth : public IAuthService {
+public:
+    static constexpr int64_t ROUND_TRIP_MS = 200;
+    explicit FakeAuth(std::vector<std::string>& order) : order_(order) {}
+    void checkLogin() override {
+        order_.push_back("checkLogin");
+        auto& s = plat::Runtime::current().scheduler();
+        pending_ = plat::ScopedTimer(s, s.setTimeout(ROUND_TRIP_MS, [this] {
+            json token = SharedObjectManager::getInstance(StaticPool::APP_NAME).getObject("auth_token");
+            if (token.is_string() && !token.get<std::string>().empty()) logged.dispatch();
+            else loginChecked.dispatch(false);
+        }));
+    }
+
+private:
+    std::vector<std::string>& order_;
+    plat::ScopedTimer pending_;
+};
+
+class StartupTest : public ShellFixture {
+protected:
+    StartupTest() {
+        // The effect sounds are all the start-up needs of the asset folder.
+        assetDir = dataDir / "assets";
+        fs::create_directories(assetDir);
+        for (const auto& effect : Main::EFFECTS)
+            fs::copy_file(fs::path(OKEY_SOURCE_DIR) / "assets/app/sounds" / (std::string(effect.asset) + ".wav"),
+                          assetDir / (std::string(effect.asset) + ".wav"));
+    }
+    ~StartupTest() override {
+        bootstrap.reset();
+        ScreenPool::reset();
+        GlobalStyles::installed = false;
+        Toast::globalShowLocation = std::string(Toast::LOCATION_BOTTOM);
+    }
+
+    void start() {
+        Main::Services services;
+        services.assetFolder = assetDir;
+        services.countStart = [this] { order.push_back("countStart"); };
+        services.startServices = [this] { order.push_back("startServices " + LanguageSelector::language()); };
+        services.subscribeTransport = [this] { order.push_back("subscribeTransport"); };
+        services.setStyles = [this] {
+            order.push_back(std::string("setStyles") + (StaticPool::splash() ? " under the splash" : "") +
+                            (GlobalStyles::installed ? " after the global styles" : ""));
+        };
+        services.signedIn = [this] { order.push_back("signedIn"); };
+        bootstrap = std::make_unique<CustomBootstrap>(runtime, stage, auth, std::move(services));
+    }
+    Main& app() { return *bootstrap->main(); }
+    // Frame by frame until the assets are in, so the sign-in check is still running.
+    bool loadAssets() {
+        for (int i = 0; i < 100 && !app().assetsLoaded(); ++i) runtime.advance(16);
+        return app().assetsLoaded();
+    }
+    void loadAndSignIn() {
+        start();
+        ASSERT_TRUE(loadAssets());
+        runtime.advance(FakeAuth::ROUND_TRIP_MS);
+    }
+    bool back() {
+        plat::KeyboardEvent key(plat::Key::BACK, true);
+        return stage.dispatchKey(key);
+    }
+
+    fs::path assetDir;
+    std::vector<std::string> order;
+    FakeAuth auth{order};
+    plat::Stage stage{1280, 720};
+    std::unique_ptr<CustomBootstrap> bootstrap;
+};
+
+struct FirstScreenCase {
+    const char* name;
+    json token;
+    const char* firstScreen;
+    bool signedIn;
+};
+
+class FirstScreen : public StartupTest, public ::testing::WithParamInterface<FirstScreenCase> {};
+
+TEST_P(FirstScreen, StartsInOrderAndTheStoredSignInChoosesTheScreen) {
+    const auto& c = GetParam();
+    store().setObject("auth_token", c.token);
+    start();
+
+    // Services and the asset load start at once; the splash covers the stage.
+    EXPECT_EQ(order, (std::vector<std::string>{"countStart", "startServices en", "subscribeTransport"}));
+    EXPECT_EQ(Log::LOG_MODE, Log::PRODUCTION);
+    EXPECT_TRUE(device.keepAwake);
+    EXPECT_EQ(Main::mainApp(), &app());
+    EXPECT_EQ(Toast::globalShowLocation, Toast::LOCATION_TOP);
+    ASSERT_NE(StaticPool::splash(), nullptr);
+    EXPECT_EQ(stage.getChildAt(-1), StaticPool::splash()->container());
+    EXPECT_EQ(app().width(), 1280);
+    EXPECT_TRUE(store().getObject("client").is_null());
+
+    ASSERT_TRUE(loadAssets());
+    EXPECT_EQ(StaticPool::splash(), nullptr);
+    EXPECT_EQ(stage.getChildByName("splash"), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"countStart", "startServices en", "subscribeTransport",
+                                               "setStyles after the global styles", "checkLogin"}));
+    auto* fx = sounds.group("fx");
+    ASSERT_NE(fx, nullptr);
+    for (const auto& effect : Main::EFFECTS) EXPECT_TRUE(fx->hasSound(effect.id)) << effect.id;
+    EXPECT_EQ(store().getObject("client"),
+              json::parse(R"({"settings": {"vibration": true, "sound": true, "music": true, "notification": true}})"));
+    // No screen until the sign-in check ends.
+    EXPECT_EQ(app().activeScreen(), nullptr);
+    EXPECT_EQ(ScreenPool::navigator(), nullptr);
+
+    runtime.advance(FakeAuth::ROUND_TRIP_MS);
+    EXPECT_EQ(ScreenPool::navigator(), &app());
+    EXPECT_EQ(app().activeScreenID(), c.firstScreen);
+    EXPECT_EQ(app().stackSize(), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "signedIn"), c.signedIn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, FirstScreen,
+                         ::testing::Values(FirstScreenCase{"NoToken", nullptr, "EnteranceScreen", false},
+                                           FirstScreenCase{"EmptyToken", "", "EnteranceScreen", false},
+                                           FirstScreenCase{"StoredToken", "t0k3n", "MainStackScreen", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, KeptClientSettingsAreNotOverwrittenAndRuleTheSounds) {
+    store().setObject("client", json::parse(R"({"settings": {"sound": false, "language": "tr"}})"));
+    device.lang = "en";
+    start();
+    EXPECT_EQ(LanguageSelector::language(), "tr");
+    runtime.advance(1000);
+    EXPECT_EQ(store().getObject("client"), json::parse(R"({"settings": {"sound": false, "language": "tr"}})"));
+    EXPECT_TRUE(sounds.isMuted("fx"));
+    EXPECT_FALSE(sounds.isMuted("music"));  // nothing stored: on
+}
+
+TEST_F(StartupTest, BackKeyOnEachScreen) {
+    struct Case {
+        const char* root;  // nullptr: before the first screen
+        const char* pushed;
+        const char* afterBack;
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {"EnteranceScreen", nullptr, "EnteranceScreen"},
+        {"MainStackScreen", nullptr, "MainStackScreen"},
+        {"MainStackScreen", "TutorialScreen", "MainStackScreen"},
+        {"MainStackScreen", "GameScreen", "GameScreen"},
+    };
+    start();
+    ASSERT_TRUE(loadAssets());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root ? c.root : "none");
+        if (c.root) ScreenPool::registerScreens(app(), c.root);
+        if (c.pushed) ScreenPool::pushScreen(c.pushed);
+        EXPECT_TRUE(back()) << "the back key must never leave the application";
+        runtime.advance(16);
+        EXPECT_EQ(app().activeScreenID(), c.afterBack);
+    }
+}
+
+TEST_F(StartupTest, BackgroundAndReturnWithEachSoundSetting) {
+    struct Case {
+        json sound, music;
+    } cases[] = {
+        {true, true}, {false, true}, {true, false}, {false, false}, {nullptr, nullptr}, {"off", 0},
+    };
+    loadAndSignIn();
+    plat::Signal<> activated, deactivated;
+    bootstrap->connectLifecycle(activated, deactivated);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound.dump() + " " + c.music.dump());
+        store().setProperty("client", "settings.sound", c.sound);
+        store().setProperty("client", "settings.music", c.music);
+        deactivated.dispatch();
+        EXPECT_TRUE(runtime.paused());
+        EXPECT_TRUE(sounds.isMuted("fx"));
+        EXPECT_TRUE(sounds.isMuted("music"));
+        activated.dispatch();
+        EXPECT_FALSE(runtime.paused());
+        // Anything but a stored false is on.
+        EXPECT_EQ(sounds.isMuted("fx"), c.sound == false);
+        EXPECT_EQ(sounds.isMuted("music"), c.music == false);
+        EXPECT_EQ(app().activeScreenID(), "EnteranceScreen");  // nothing else changes
+    }
+}
+
+TEST_F(StartupTest, UncaughtErrorsAreReportedWithoutTheToken) {
+    FakeHttpClient http;
+    URLLoaderInline::setGlobal("token", "s3cr3t-t0k3n");
+    loadAndSignIn();
+    runtime.invoke([] { throw std::runtime_error("bad state near s3cr3t-t0k3n"); });
+    runtime.invoke([] { throw 42; });  // not an error: dropped
+    runtime.reportUncaught({ErrorReport::ERROR_EVENT, "[ErrorEvent type=\"error\"]", ""});
+    URLLoaderInline::clearGlobalData();
+
+    ASSERT_EQ(http.sent.size(), 2u);
+    auto vars = [&](std::size_t i) {
+        std::map<std::string, std::string> m(http.sent[i].request.variables.begin(), http.sent[i].request.variables.end());
+        return m;
+    };
+    auto first = vars(0);
+    EXPECT_EQ(http.sent[0].request.method, plat::HttpMethod::Post);
+    EXPECT_EQ(http.sent[0].request.url, URLPool::SEND_ERROR_URL());
+    EXPECT_EQ(first["type"], "Error");
+    EXPECT_NE(first["error"].find("bad state near"), std::string::npos);
+    EXPECT_EQ(first["error"].find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(first.count("stack"), 1u);
+    EXPECT_EQ(first["token"], "s3cr3t-t0k3n");  // the request's own sign-in variable, as every request has
+    auto second = vars(1);
+    EXPECT_EQ(second["type"], "ErrorEvent");
+    EXPECT_EQ(second["error"], "[ErrorEvent type=\"error\"]");
+    EXPECT_EQ(second.count("stack"), 0u);
+    http.fail(0, "refused");  // a failed report changes nothing and is not repeated
+    runtime.advance(100);
+    EXPECT_EQ(http.sent.size(), 2u);
+}
+
+}  // namespace
+}  // namespace okey::test
