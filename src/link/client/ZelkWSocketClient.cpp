@@ -100,6 +100,8 @@ ZelkWSocketClient& ZelkWSocketClient::getInstance() {
 
 bool ZelkWSocketClient::hasInstance() { return g_instance != nullptr; }
 
+void ZelkWSocketClient::releaseInstance() { g_owned.reset(); }
+
 ZelkWSocketClient::ZelkWSocketClient(WebSocket::TransportFactory factory)
     : runtime_(plat::Runtime::current()), websocket_(std::move(factory)) {
     if (g_instance) throw std::logic_error("call getInstance method");

@@ -41,6 +41,9 @@ public:
 
     static ZelkWSocketClient& getInstance();
     static bool hasInstance();
+    // Ends the client getInstance() made, closing its connection; the
+    // application calls it before its runtime goes.
+    static void releaseInstance();
 
     // Throws std::logic_error("call getInstance method") while another lives.
     explicit ZelkWSocketClient(WebSocket::TransportFactory factory = {});

@@ -324,6 +324,13 @@ TEST(RealtimeClientLifetime, HandlesOutlivingTheClientAreHarmless) {
     client.reset();
     EXPECT_FALSE(h.waiting());
     h.cancel();
+
+    // The one getInstance() makes goes when released, and a new one may follow.
+    ZelkWSocketClient& made = ZelkWSocketClient::getInstance();
+    EXPECT_EQ(&ZelkWSocketClient::getInstance(), &made);
+    ZelkWSocketClient::releaseInstance();
+    EXPECT_FALSE(ZelkWSocketClient::hasInstance());
+    { ZelkWSocketClient again; }
     plat::Logger::setSink(sink);
 }
 
