@@ -1,20 +1,21 @@
-// okey-client: reads settings, opens the window, runs the loop.
+// okey-client: reads settings, opens the window and starts the shell on the loop.
 #include <SDL.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/assets/AssetFolder.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/assets/EmbeddedAssets.h"
+#include "link/rest/URLPool.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
-#include "platform/display/Image.h"
+#include "platform/device/DesktopDevice.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Window.h"
+#include "platform/net/HttpClient.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/Settings.h"
+#include "shell/CustomBootstrap.h"
+#include "shell/IAuthService.h"
 
 int main(int argc, char** argv) {
     plat::SettingsResult resolved = plat::SettingsResolver().resolve(argc, argv);
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     }
     const plat::Settings& settings = resolved.settings;
     plat::LocalStore::setDataFolder(settings.dataDir);
-    plat::Logger::info("server " + settings.server + ", data folder " + settings.dataDir.string());
+    if (!okey::URLPool::setServerBase(settings.server)) plat::Logger::warning("server address refused: " + settings.server);
+    plat::Logger::info("server " + okey::URLPool::API_URL() + ", data folder " + settings.dataDir.string());
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         plat::Logger::error(std::string("cannot start SDL: ") + SDL_GetError());
@@ -44,31 +46,27 @@ int main(int argc, char** argv) {
         } else {
             plat::RealClock clock;
             plat::Runtime runtime(clock);
-            runtime.setUncaughtErrorHandler([](const plat::UncaughtError& e) {
-                plat::Logger::error("uncaught " + e.type + ": " + e.message + "\n" + e.stack);
-            });
+            plat::HttpSettings http;
+            http.plainHttpOrigins.push_back(okey::URLPool::serverOrigin());
+            auto httpClient = plat::HttpClient::create(runtime, http);
+            plat::HttpClient::setInstance(httpClient.get());
             // The window's size is the device screen; the stage covers it at one point per pixel.
+            plat::DesktopDevice device({settings.windowWidth, settings.windowHeight});
+            plat::Device::setInstance(&device);
             plat::Stage stage(static_cast<float>(settings.windowWidth), static_cast<float>(settings.windowHeight),
                               0x000000);
-            plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
-            window->attach(runtime, stage);
-            // The compiled-in splash covers the stage while the asset folder loads.
-            plat::EmbeddedAssets::registerFonts();
-            plat::Image* splash = nullptr;
-            if (auto picture = plat::EmbeddedAssets::splashPicture()) {
-                splash = stage.addChild(std::make_unique<plat::Image>(picture));
-                splash->setWidth(stage.stageWidth());
-                splash->setHeight(stage.stageHeight());
+            {
+                // Until the sign-in service is built, every start shows the entrance screen.
+                okey::StandInAuthService auth;
+                okey::CustomBootstrap bootstrap(runtime, stage, auth);
+                bootstrap.connectLifecycle(window->activated, window->deactivated);
+                plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
+                window->attach(runtime, stage);
+                runtime.run();
+                window->detach();
             }
-            plat::AssetManager assets;
-            assets.enqueue(plat::appAssetFolder());
-            plat::ScopedConnection onLoaded = assets.completed.add([&] {
-                if (splash) stage.removeChild(splash);
-                splash = nullptr;
-            });
-            assets.loadQueue();
-            runtime.run();
-            window->detach();
+            plat::Device::setInstance(nullptr);
+            plat::HttpClient::setInstance(nullptr);
         }
     }
     SDL_Quit();
