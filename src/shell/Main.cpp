@@ -14,6 +14,7 @@
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
+#include "shell/controls/StyleHelper.h"
 #include "shell/toast/Toast.h"
 
 namespace okey {
@@ -101,7 +102,7 @@ void Main::completeHandler() {
     if (assetsLoaded_) return;
     assetsLoaded_ = true;
     StaticPool::hideSplash();
-    run(services_.setStyles);
+    StyleHelper::setStyles();
     setSounds();
 
     connections_ += auth_.loginChecked.addOnce([this](bool valid) {

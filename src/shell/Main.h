@@ -6,9 +6,8 @@
 // screen.
 //
 // What later parts of the application add (campaign counters, store
-// billing, social sign-in, analytics, the callout skin, the realtime
-// transport, the lobby header) comes in through Services; a missing hook
-// is skipped.
+// billing, social sign-in, analytics, the realtime transport, the lobby
+// header) comes in through Services; a missing hook is skipped.
 
 #include <filesystem>
 #include <functional>
@@ -39,8 +38,6 @@ public:
         std::function<void()> startServices;
         // Re-arms the liveness watchdog on every message the transport sends.
         std::function<void()> subscribeTransport;
-        // The callout skin, once the assets are loaded.
-        std::function<void()> setStyles;
         // After a sign-in: the starting chips and the push set-up.
         std::function<void()> signedIn;
         // Redraws the lobby header when the stored user changes.

@@ -14,6 +14,9 @@
 #include "shell/ShellFixture.h"
 #include "shell/Splash.h"
 #include "shell/toast/Toast.h"
+#include "platform/ui/Callout.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBar.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -56,6 +59,9 @@ protected:
         bootstrap.reset();
         ScreenPool::reset();
         GlobalStyles::installed = false;
+        plat::ui::Label::globalStyle() = {};
+        plat::ui::TabBar::globalTabFactory() = [] { return std::make_unique<plat::ui::Button>(); };
+        plat::ui::Callout::calloutFactory() = [] { return std::make_unique<plat::ui::Callout>(); };
         Toast::globalShowLocation = std::string(Toast::LOCATION_BOTTOM);
     }
 
@@ -65,10 +71,6 @@ protected:
         services.countStart = [this] { order.push_back("countStart"); };
         services.startServices = [this] { order.push_back("startServices " + LanguageSelector::language()); };
         services.subscribeTransport = [this] { order.push_back("subscribeTransport"); };
-        services.setStyles = [this] {
-            order.push_back(std::string("setStyles") + (StaticPool::splash() ? " under the splash" : "") +
-                            (GlobalStyles::installed ? " after the global styles" : ""));
-        };
         services.signedIn = [this] { order.push_back("signedIn"); };
         bootstrap = std::make_unique<CustomBootstrap>(runtime, stage, auth, std::move(services));
     }
@@ -123,8 +125,10 @@ TEST_P(FirstScreen, StartsInOrderAndTheStoredSignInChoosesTheScreen) {
     ASSERT_TRUE(loadAssets());
     EXPECT_EQ(StaticPool::splash(), nullptr);
     EXPECT_EQ(stage.getChildByName("splash"), nullptr);
-    EXPECT_EQ(order, (std::vector<std::string>{"countStart", "startServices en", "subscribeTransport",
-                                               "setStyles after the global styles", "checkLogin"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"countStart", "startServices en", "subscribeTransport", "checkLogin"}));
+    EXPECT_TRUE(GlobalStyles::installed);
+    auto callout = plat::ui::Callout::calloutFactory()();
+    EXPECT_EQ(callout->backgroundSkin() != nullptr, true) << "the callout skin is installed";
     auto* fx = sounds.group("fx");
     ASSERT_NE(fx, nullptr);
     for (const auto& effect : Main::EFFECTS) EXPECT_TRUE(fx->hasSound(effect.id)) << effect.id;
