@@ -59,8 +59,11 @@ std::unique_ptr<plat::ui::LayoutGroup> row(plat::ui::HorizontalAlign align) {
 }
 
 void layOut(plat::ui::LayoutGroup& dialog) {
+    constexpr float SIDE = 80;
     auto layout = std::make_shared<plat::ui::VerticalLayout>();
-    layout->setPadding(plat::ui::Padding{60 * hr(), 80 * wr(), 60 * hr(), 80 * wr()});
+    layout->setPadding(plat::ui::Padding{60 * hr(), SIDE * wr(), 60 * hr(), SIDE * wr()});
+    // A fixed width lets the rows span it, so the buttons sit in the middle.
+    dialog.setExplicitWidth((MESSAGE_WIDTH + 2 * SIDE) * wr());
     layout->setGap(30 * hr());
     layout->setHorizontalAlign(plat::ui::HorizontalAlign::Left);
     dialog.setLayout(std::move(layout));

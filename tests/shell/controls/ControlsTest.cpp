@@ -10,6 +10,7 @@
 #include "shell/controls/AlphaQuad.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/ExtButton.h"
+#include "shell/controls/ImageButton.h"
 #include "shell/controls/LayoutGroupInject.h"
 #include "shell/controls/ShellFixture.h"
 
@@ -163,6 +164,29 @@ TEST_F(ControlsTest, DisabledDefaultButtonIsGreyedWholeAndEnablingRestoresIt) {
     EXPECT_NEAR(red[1], red[2], 1e-4);
     b->setEnabled(true);
     EXPECT_EQ(b->filter(), nullptr);
+}
+
+TEST_F(ControlsTest, ImageButtonShrinksWhilePressedAndTriggersWhereverItIsReleased) {
+    auto* b = stage.addChild(std::make_unique<ImageButton>());
+    b->setTexture(art().getTexture("btn_close"));
+    b->setSize(96, 96);
+    b->setPosition(100, 100);
+    b->triggered.add([this] { ++triggers; });
+    frames();
+    const float pressed = 2 * static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
+    press(150, 150);
+    EXPECT_FLOAT_EQ(b->padding().left, pressed);
+    EXPECT_FLOAT_EQ(b->padding().bottom, pressed);
+    frames();
+    EXPECT_LT(b->image()->width(), 96) << "the picture shrinks";
+    move(155, 150);
+    EXPECT_FLOAT_EQ(b->padding().left, 0) << "any later phase restores it";
+    move(700, 600);
+    release(700, 600);
+    EXPECT_EQ(triggers, 1) << "lifted outside the picture";
+    touch(0, plat::TouchPhase::Hover, 150, 150);
+    EXPECT_FLOAT_EQ(b->padding().top, 0);
+    EXPECT_EQ(triggers, 1);
 }
 
 TEST_F(ControlsTest, AddedChildFiresBeforeTheChildIsInTheGroup) {
