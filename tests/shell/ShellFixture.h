@@ -23,6 +23,7 @@
 #include "shell/OptionsPool.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 
 namespace okey::test {
 
@@ -82,6 +83,9 @@ protected:
         OptionsPool::CHANGED_REMOTE_OPTION = false;
         StaticPool::resetGameStatics();
         StaticPool::resetShared();
+        ShellServices::setAssets(nullptr);
+        ShellServices::setSounds(nullptr);
+        ShellServices::setStage(nullptr);
         LanguageSelector::selectLanguage("");
         Log::LOG_MODE = Log::DEVELOPMENT;
     }
