@@ -35,7 +35,9 @@ TEST(HtmlText, ParsesTheSubsetIntoBlocksAndRuns) {
         ASSERT_EQ(blocks.size(), c.blocks.size()) << c.html;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             EXPECT_EQ(blocks[i].kind, c.blocks[i].kind) << c.html << " block " << i;
-            if (c.blocks[i].kind == K::Heading) EXPECT_EQ(blocks[i].headingLevel, c.blocks[i].level) << c.html;
+            if (c.blocks[i].kind == K::Heading) {
+                EXPECT_EQ(blocks[i].headingLevel, c.blocks[i].level) << c.html;
+            }
             EXPECT_EQ(blocks[i].ordinal, c.blocks[i].ordinal) << c.html << " block " << i;
             EXPECT_EQ(blocks[i].runs, c.blocks[i].runs) << c.html << " block " << i;
         }
