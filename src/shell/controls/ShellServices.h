@@ -22,7 +22,7 @@ class ShellServices {
 public:
     // Sound group of the effects and the id of the button click in it.
     static constexpr std::string_view FX_GROUP = "fx";
-    static constexpr std::string_view CLICK_1 = "click1";
+    static constexpr std::string_view CLICK_1 = "CLICK_1";  // as the effects are registered
 
     static void setAssets(plat::AssetManager* assets) { assets_ = assets; }
     static plat::AssetManager* assets() { return assets_; }
