@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/rest/URLPool.h"
+#include "lobby/AuthService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
@@ -15,7 +16,6 @@
 #include "platform/store/LocalStore.h"
 #include "platform/store/Settings.h"
 #include "shell/CustomBootstrap.h"
-#include "shell/IAuthService.h"
 
 int main(int argc, char** argv) {
     plat::SettingsResult resolved = plat::SettingsResolver().resolve(argc, argv);
@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
             plat::Stage stage(static_cast<float>(settings.windowWidth), static_cast<float>(settings.windowHeight),
                               0x000000);
             {
-                // Until the sign-in service is built, every start shows the entrance screen.
-                okey::StandInAuthService auth;
+                okey::AuthService auth;
                 okey::CustomBootstrap bootstrap(runtime, stage, auth);
                 bootstrap.connectLifecycle(window->activated, window->deactivated);
                 plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
