@@ -265,7 +265,9 @@ void CurlHttpClient::poll() {
             r.error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
             if (code == CURLE_OPERATION_TIMEDOUT) r.error = "time-out: " + r.error;
         }
-        finish(t, std::move(r));
+        // Caught here, not by the loop: the replies after this one were read
+        // already and would otherwise be left to end as time-outs.
+        runtime_.invoke([&] { finish(t, std::move(r)); });
         // A caller may have released the whole client from its handler.
         auto a = alive.lock();
         if (!a || !*a) return;

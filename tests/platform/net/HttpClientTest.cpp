@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
@@ -243,6 +249,56 @@ TEST_F(HttpClientTest, ReleasingTheClientFromAHandlerOrWithRequestsPendingIsSafe
     ASSERT_TRUE(pumpUntil(runtime, [&] { return client == nullptr; }));
     runtime.advance(10000);
     EXPECT_EQ(calls, 1);
+}
+
+// Two replies read in the same poll: a handler that throws must not cost the
+// other request its reply (it would be left to end as a time-out).
+TEST_F(HttpClientTest, AThrowingHandlerDoesNotSwallowAnotherReply) {
+    std::mutex m;  // before the server: its threads use them until it is gone
+    std::condition_variable cv;
+    bool gate = false;
+    int answered = 0;
+    LocalTcpServer raw;
+    raw.setOnAccept([&](okey::test::TcpPeer& peer) {
+        if (peer.takeUntil("\r\n\r\n").empty()) return;
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return gate; })) return;
+        lock.unlock();
+        peer.send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+        lock.lock();
+        ++answered;
+        cv.notify_all();
+    });
+    const std::string origin = "http://127.0.0.1:" + std::to_string(raw.port());
+    auto client = makeClient(origin);
+    std::vector<std::string> reports;
+    runtime.setUncaughtErrorHandler([&](const UncaughtError& e) { reports.push_back(e.message); });
+
+    int delivered = 0;
+    HttpRequest req;
+    req.url = origin + "/x";
+    auto throwing = [&](const HttpResponse& r) {
+        ++delivered;
+        EXPECT_EQ(r.body, "ok");
+        throw std::runtime_error("handler failed");
+    };
+    auto a = client->send(req, throwing);
+    auto b = client->send(req, throwing);
+    auto requested = [&](std::size_t i) {
+        auto* p = raw.peer(i);
+        return p && p->received().find("\r\n\r\n") != std::string::npos;
+    };
+    ASSERT_TRUE(pumpUntil(runtime, [&] { return requested(0) && requested(1); }));
+    {
+        // Both replies are on the wire before the client looks again.
+        std::unique_lock lock(m);
+        gate = true;
+        cv.notify_all();
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return answered == 2; }));
+    }
+    EXPECT_TRUE(pumpUntil(runtime, [&] { return delivered == 2; }, 2000));
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(HttpClientTest, HttpsIsVerified) {
