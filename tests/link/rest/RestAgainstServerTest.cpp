@@ -34,8 +34,8 @@ protected:
     void useClientFor(const std::string& origin) {
         plat::HttpSettings settings;
         settings.plainHttpOrigins = {origin};
-        settings.totalTimeoutMs = 400;
-        settings.connectTimeoutMs = 400;
+        settings.totalTimeoutMs = TOTAL_TIMEOUT_MS;
+        settings.connectTimeoutMs = TOTAL_TIMEOUT_MS;
         plat::HttpClient::setInstance(nullptr);
         client = plat::HttpClient::create(runtime, settings);
         plat::HttpClient::setInstance(client.get());
@@ -46,15 +46,20 @@ protected:
         URLPool::setServerBase(URLPool::DEFAULT_SERVER);
     }
 
-    // Sends one request and pumps until a final handler ran.
+    static constexpr int64_t TOTAL_TIMEOUT_MS = 5000;
+
+    // Sends one request and pumps until a final handler ran. A request the
+    // server holds ends when the manual clock passes the client's time-out.
     struct Outcome {
         std::vector<std::string> calls;
         std::optional<json> reply;
         std::optional<URLLoaderError> error;
         std::optional<int> status;
     };
-    Outcome run(URLLoaderInline& loader, const std::string& url, ResponseFormat format = ResponseFormat::JSON) {
+    Outcome run(URLLoaderInline& loader, const std::string& url, ResponseFormat format = ResponseFormat::JSON,
+                bool held = false) {
         Outcome o;
+        const std::size_t before = server.requestCount();
         bool done = false;
         auto handle = loader.loadWithCallback(
             url,
@@ -62,11 +67,16 @@ protected:
                               [&](const URLLoaderError& e) { o.calls.push_back("ioError"), o.error = e, done = true; },
                               [&](int s) { o.calls.push_back("status"), o.status = s; }),
             format);
+        if (held) {
+            EXPECT_TRUE(test::pumpUntil(runtime, [&] { return server.requestCount() > before; })) << url;
+            EXPECT_FALSE(done);
+            runtime.advance(TOTAL_TIMEOUT_MS);
+        }
         EXPECT_TRUE(test::pumpUntil(runtime, [&] { return done; }, 5000)) << url;
         return o;
     }
 
-    plat::RealClock clock;
+    plat::ManualClock clock;
     plat::Runtime runtime{clock};
     LocalHttpServer server{[](const RecordedRequest&) { return HttpReply::json(200, R"({"status":true})"); }};
     std::unique_ptr<plat::HttpClient> client;
@@ -135,20 +145,21 @@ TEST_F(RestAgainstServer, EachOutcomeReachesItsHandler) {
         HttpReply reply;
         std::vector<std::string> calls;
         int status;  // 0: no status report
+        bool held = false;
     };
     const Case cases[] = {
         {"good reply", HttpReply::json(200, R"({"status":true,"data":{"coin":5}})"), {"status", "complete"}, 200},
         {"500 page", HttpReply::text(500, "<html>Internal Server Error</html>", "text/html"), {"status", "ioError"},
          500},
         {"bad JSON", HttpReply::json(200, "{\"status\": tr"), {"status", "ioError"}, 200},
-        {"time-out", HttpReply::never(), {"ioError"}, 0},
+        {"time-out", HttpReply::never(), {"ioError"}, 0, true},
         {"dropped connection", HttpReply::closeConnection(), {"ioError"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.setHandler([reply = c.reply](const RecordedRequest&) { return reply; });
         URLLoaderInline loader("POST");
-        Outcome o = run(loader, URLPool::IN_APP_URL());
+        Outcome o = run(loader, URLPool::IN_APP_URL(), ResponseFormat::JSON, c.held);
         EXPECT_EQ(o.calls, c.calls);
         if (c.status) {
             EXPECT_EQ(o.status, c.status);
@@ -158,6 +169,10 @@ TEST_F(RestAgainstServer, EachOutcomeReachesItsHandler) {
         }
         if (o.error) {
             EXPECT_FALSE(o.error->text.empty());
+        }
+        if (c.held) {
+            ASSERT_TRUE(o.error);
+            EXPECT_NE(o.error->text.find("time-out"), std::string::npos) << o.error->text;
         }
     }
 }
@@ -187,7 +202,7 @@ TEST_F(RestAgainstServer, DroppedHandleStopsTheRequestSilently) {
                                                    [&](int) { called = true; }));
         ASSERT_TRUE(test::pumpUntil(runtime, [&] { return server.requestCount() == 1; }));
     }
-    test::pumpFor(runtime, 600);  // past the client's time-out
+    runtime.advance(TOTAL_TIMEOUT_MS + 1);  // past the client's time-out
     EXPECT_FALSE(called);
 }
 
