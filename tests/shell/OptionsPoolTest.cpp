@@ -1,5 +1,7 @@
 #include "shell/OptionsPool.h"
 
+#include <fstream>
+
 #include "shell/ShellFixture.h"
 
 using nlohmann::json;
@@ -12,6 +14,22 @@ protected:
     int userUpdates = 0, clientUpdates = 0;
     plat::ScopedConnection u = GlobalSignalPool::userUpdated.add([this] { ++userUpdates; });
     plat::ScopedConnection c = GlobalSignalPool::clientUpdated.add([this] { ++clientUpdates; });
+
+    // What the store file holds at a dotted path: a setter must reach the disk at once.
+    json onDisk(const std::string& section, const std::string& path) {
+        std::ifstream in(dataDir / (StaticPool::APP_NAME + ".json"));
+        if (!in) return nullptr;
+        json at = json::parse(in, nullptr, false);
+        at = at.is_object() && at.contains(section) ? at[section] : json();
+        for (std::size_t from = 0; !at.is_null();) {
+            const std::size_t dot = path.find('.', from);
+            const std::string key = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            at = at.is_object() && at.contains(key) ? at[key] : json();
+            if (dot == std::string::npos) break;
+            from = dot + 1;
+        }
+        return at;
+    }
 };
 
 // Every boolean setting: where it lives, what an empty store reads, whether
@@ -57,6 +75,7 @@ TEST_F(OptionsTest, BooleanSettingsReadTheirPlaceAndWriteOnlyChanges) {
         o.set(!o.whenAbsent);
         EXPECT_EQ(o.get(), !o.whenAbsent);
         EXPECT_EQ(store().getProperty(o.section, o.path), !o.whenAbsent);
+        EXPECT_EQ(onDisk(o.section, o.path), !o.whenAbsent);
         EXPECT_EQ(client ? clientUpdates : userUpdates, 1);
         EXPECT_EQ(OptionsPool::CHANGED_REMOTE_OPTION, o.remote);
         EXPECT_FALSE(store().flushPending());
@@ -84,6 +103,7 @@ TEST_F(OptionsTest, EntryChipsFallBackToTheGameConstantsOfNow) {
     OptionsPool::setMIN_COIN(5000);
     EXPECT_TRUE(OptionsPool::CHANGED_REMOTE_OPTION);
     EXPECT_EQ(store().getProperty("user", "table_settings.min_coin"), 5000);
+    EXPECT_EQ(onDisk("user", "table_settings.min_coin"), 5000);
     store().setProperty("user", "table_settings.min_coin", "5000");
     EXPECT_EQ(OptionsPool::MIN_COIN(), 1000);
 }
@@ -106,6 +126,7 @@ TEST_F(OptionsTest, TurnsReadZeroUnlessAWholeNumberInRange) {
     EXPECT_FALSE(OptionsPool::CHANGED_REMOTE_OPTION);
     OptionsPool::setTURNS(4);
     EXPECT_EQ(OptionsPool::TURNS(), 4u);
+    EXPECT_EQ(onDisk("user", "table_settings.turns"), 4);
     EXPECT_TRUE(OptionsPool::CHANGED_REMOTE_OPTION);
 }
 
@@ -139,6 +160,7 @@ TEST_F(OptionsTest, SwitchingTheLanguageAppliesItAndMarksTheServerSettings) {
     OptionsPool::setLANGUAGE("en");
     EXPECT_EQ(LanguageSelector::language(), "en");
     EXPECT_EQ(store().getProperty("client", "settings.language"), "en");
+    EXPECT_EQ(onDisk("client", "settings.language"), "en");
     EXPECT_TRUE(OptionsPool::CHANGED_REMOTE_OPTION);
     EXPECT_EQ(clientUpdates, 1);
 
