@@ -229,8 +229,10 @@ void AuthHelper::onRefreshReply(uint64_t id, const nlohmann::json& reply) {
         return;
     }
     writeSection(USER_SECTION, *record);
-    if (envelope.data.contains("game_statics") && storedHooks().applyGameStatics)
-        storedHooks().applyGameStatics(envelope.data["game_statics"]);
+    // A null game_statics carries nothing: the constants stay as they are.
+    auto statics = envelope.data.find("game_statics");
+    if (statics != envelope.data.end() && !statics->is_null() && storedHooks().applyGameStatics)
+        storedHooks().applyGameStatics(*statics);
     if (signal) signal->dispatch(user().value());
 }
 

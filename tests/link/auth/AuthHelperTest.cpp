@@ -184,6 +184,31 @@ TEST_F(AuthHelperTest, GuestRefusalShowsTheServerMessageAndChangesNothing) {
     }
 }
 
+// No network at the guest tap: the wait, the connection error, and a new
+// attempt of the guest sign-in every 5000 ms that signs in by itself once the
+// server answers.
+TEST_F(AuthHelperTest, FailedGuestSignInRetriesItselfUntilTheServerAnswers) {
+    replyWith(HttpReply::closeConnection());
+    auth.loginAsGuest();
+    settle();
+    EXPECT_EQ(toasts, (Strings{"hide", "indicator Logging in...", "hide", COULD_NOT_CONNECT}));
+
+    toasts.clear();
+    runtime.advance(AuthHelper::RETRY_MS - 1);
+    EXPECT_EQ(auth.running(), AuthHelper::SignIn::NONE);
+    reply(signedInReply("late-token"));
+    runtime.advance(1);
+    EXPECT_EQ(auth.running(), AuthHelper::SignIn::GUEST);
+    settle();
+    auto req = server.lastRequest();
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->path, "/api/users/loginAsGuest");
+    EXPECT_EQ(toasts, (Strings{"hide", "indicator Logging in...", "hide", "write user", "write auth_token"}));
+    EXPECT_EQ(order, (Strings{"logged", "ready_for_websocket"}));
+    EXPECT_EQ(token(), "late-token");
+    EXPECT_FALSE(auth.retryPending());
+}
+
 TEST_F(AuthHelperTest, OneGuestSignInAtATimeAndANewTapReplacesAWaitingRetry) {
     replyWith(HttpReply::closeConnection());
     auth.loginAsGuest();
@@ -223,6 +248,8 @@ TEST_F(AuthHelperTest, UserInformationReplacesTheUserAndTheGameConstants) {
         {"with game_statics", R"({"status":true,"data":{"user":{"_id":"u1","coin":99},"game_statics":{"MIN_COIN":1000,"COIN_STEP":100}}})",
          true, {{"_id", "u1"}, {"coin", 99}}, {{{"MIN_COIN", 1000}, {"COIN_STEP", 100}}}, {"write user"}},
         {"without game_statics", R"({"status":true,"data":{"user":{"_id":"u1","coin":98}}})", true,
+         {{"_id", "u1"}, {"coin", 98}}, {}, {"write user"}},
+        {"null game_statics", R"({"status":true,"data":{"user":{"_id":"u1","coin":98},"game_statics":null}})", true,
          {{"_id", "u1"}, {"coin", 98}}, {}, {"write user"}},
         {"refused", R"({"status":false,"message":"yok"})", false, {{"_id", "u1"}, {"coin", 98}}, {}, {"error yok 3000"}},
         {"no user object", R"({"status":true,"data":{"user":[]}})", false, {{"_id", "u1"}, {"coin", 98}}, {},
