@@ -7,6 +7,7 @@
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Xml.h"
+#include "platform/net/Url.h"
 
 namespace okey {
 namespace {
@@ -26,19 +27,14 @@ std::optional<plat::HttpMethod> methodOf(std::string_view m) {
 // Everything but letters, digits, '-', '_' and '~' is escaped, dots included,
 // so a value can neither add a path segment nor climb out with "..".
 std::string encodePathValue(std::string_view s) {
-    static const char HEX[] = "0123456789ABCDEF";
+    std::string encoded = plat::Url::encodePathSegment(s);
     std::string out;
-    out.reserve(s.size());
-    for (unsigned char c : s) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        }
+    out.reserve(encoded.size());
+    for (char c : encoded) {
+        if (c == '.')
+            out += "%2E";
+        else
+            out += c;
     }
     return out;
 }

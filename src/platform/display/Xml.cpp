@@ -1,5 +1,7 @@
 #include "platform/display/Xml.h"
 
+#include "platform/display/Utf8.h"
+
 #include <cctype>
 #include <cmath>
 #include <charconv>
@@ -36,23 +38,6 @@ struct Parser {
         out.assign(s.substr(b, i - b));
         return true;
     }
-    static void appendUtf8(std::string& out, unsigned long cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     // Decodes entities in raw character data.
     bool decode(std::string_view raw, std::string& out) {
         out.reserve(out.size() + raw.size());
@@ -82,7 +67,7 @@ struct Parser {
                 if (ec != std::errc() || p != digits.data() + digits.size() || cp == 0 || cp > 0x10FFFF ||
                     (cp >= 0xD800 && cp <= 0xDFFF))
                     return fail("bad character reference");
-                appendUtf8(out, cp);
+                appendUtf8(out, static_cast<uint32_t>(cp));
             } else {
                 return fail("unknown entity");
             }
