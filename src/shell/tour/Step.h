@@ -35,11 +35,11 @@ struct StepButton {
 struct HandOptions {
     bool isChain = false;
     double duration = 1;  // seconds of one sweep
-    std::optional<std::size_t> pointElementIndex;
-    std::optional<float> width;   // stage pixels; the other side keeps proportion
-    std::optional<float> height;
-    std::optional<float> tweenX;  // in units of 150 design units
-    std::optional<float> tweenY;
+    std::optional<std::size_t> pointElementIndex{};
+    std::optional<float> width{}; // stage pixels; the other side keeps proportion
+    std::optional<float> height{};
+    std::optional<float> tweenX{}; // in units of 150 design units
+    std::optional<float> tweenY{};
 };
 
 // One target or a list of them. Held weakly: a target released while the
