@@ -157,6 +157,10 @@ TEST_F(ActionButtonsTest, StartsOutOfViewAndEachTapFiresOnlyItsOwnSignal) {
         EXPECT_EQ(fired, expected);
     }
 
+    // The bar lies over the whole table: touches between its buttons go through.
+    auto* hit = stage.hitTestStage({W / 2, H / 2});
+    EXPECT_TRUE(hit == nullptr || hit == &stage);
+
     // With no listener a tap does nothing at all.
     for (const auto& c : BUTTONS) (bar.*c.signal).removeAll();
     tap(*bar.harvestActionButton.get());
