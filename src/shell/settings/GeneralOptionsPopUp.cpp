@@ -349,6 +349,8 @@ void GeneralOptionsPopUp::buildCoinAndTurns() {
                                                        std::to_string(static_cast<uint32_t>(turnNumberSlider_->value())));
     rightRows_.push_back({turnNumberLabel_, nullptr});
     rightRows_.push_back({nullptr, turnNumberSlider_});
+    // "Set back" returns to the number shown, also before the first move.
+    previousTurns_ = static_cast<uint32_t>(turnNumberSlider_->value());
     connections_ += turnNumberSlider_->change.add([this] { onTurnsChanged(); });
 
     // Nothing stored reads 0 hands; the slider shows the smallest number then.
