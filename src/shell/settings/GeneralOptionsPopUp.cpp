@@ -48,7 +48,8 @@ constexpr float COLUMN_WIDTH = 780;
 constexpr float ROW_HEIGHT = 110;
 constexpr float SMALL_ROW_HEIGHT = 80;
 constexpr float SLIDER_ROW_HEIGHT = 100;
-constexpr float STEP_BUTTON_SCALE = 0.5f;
+// Square step buttons: the standard skin is about three times as wide as high.
+constexpr float STEP_BUTTON_STRETCH = 0.36f;
 constexpr float FB_WIDTH = 440, FB_HEIGHT = 100;
 constexpr float FB_TOP = 900;
 constexpr float DIVIDER_WIDTH = 2;
@@ -322,6 +323,7 @@ void GeneralOptionsPopUp::buildCoinAndTurns() {
         b->setName(name);
         b->setColor("brown");
         b->setLabel(sign);
+        b->setBgScaleX(STEP_BUTTON_STRETCH);
         return optionsGroup_->addChild(std::move(b));
     };
     minusButton_ = stepButton("minusButton", "-");
@@ -544,8 +546,6 @@ void GeneralOptionsPopUp::draw() {
             }
             if (row.control == coinSlider_) {
                 // [-] slider [+] across the column.
-                minusButton_->setScale(STEP_BUTTON_SCALE * r * 2);
-                plusButton_->setScale(STEP_BUTTON_SCALE * r * 2);
                 minusButton_->validate();
                 plusButton_->validate();
                 const float bw = minusButton_->width();
@@ -563,9 +563,8 @@ void GeneralOptionsPopUp::draw() {
                 const float gap = 24 * r;
                 languageLabel_->setPosition(0, (languageSwitch_->height() - languageLabel_->height()) / 2);
                 languageSwitch_->setPosition(languageLabel_->width() + gap, 0);
-                languageGroup_->validate();
-                languageGroup_->setPosition(left + columnWidth - languageGroup_->width(),
-                                            y + (h - languageSwitch_->height()) / 2);
+                const float groupWidth = languageLabel_->width() + gap + languageSwitch_->width();
+                languageGroup_->setPosition(left + columnWidth - groupWidth, y + (h - languageSwitch_->height()) / 2);
             } else if (row.control) {
                 if (auto* c = dynamic_cast<plat::ui::Component*>(row.control)) c->validate();
                 row.control->setPosition(left + columnWidth - row.control->width(),
