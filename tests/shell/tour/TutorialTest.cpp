@@ -61,6 +61,8 @@ TEST_F(TutorialTest, OneStepTourCountsAStartAndItsExitButtonEndsItOnce) {
     EXPECT_EQ(doneCount("gift"), 0);
     // Flushed at once, in the store's own file.
     EXPECT_EQ(storedFile()["tutorials"]["gift"], (nlohmann::json{{"askCount", 1}, {"doneCount", 0}}));
+    // The content's pending relayout went with it.
+    frames(2500);
 }
 
 TEST_F(TutorialTest, TenStepsWithOneTriggerReportTheOwnersStepValues) {
@@ -207,6 +209,12 @@ TEST_F(TutorialTest, TouchesPassTheDimLayerAndDoNotCloseTheCallout) {
     EXPECT_EQ(screenTouches, 4);  // began and ended, twice
     EXPECT_EQ(popUps(), 1);
     EXPECT_TRUE(shownCallout() && shownCallout()->isOpen());
+    // The late relayout keeps the button inside the callout.
+    frames(2100);
+    auto* content = dynamic_cast<TourContentGame*>(shownCallout()->content());
+    auto box = *shownCallout()->stageBounds(), button = *content->button1()->stageBounds();
+    EXPECT_GE(button.y, box.y);
+    EXPECT_LE(button.y + button.height, box.y + box.height);
 }
 
 TEST_F(TutorialTest, ButtonActionsRunFunctionsAndIgnoreUnknownNames) {
