@@ -107,7 +107,9 @@ TEST_F(BlockTest, RevealingThePilePlaceholder) {
         EXPECT_EQ(pile.isClosed(), c.closed) << c.what;
         EXPECT_EQ(pile.numberField() != nullptr, c.number) << c.what;
         EXPECT_EQ(pile.fakeOkeyIcon() != nullptr, c.icon) << c.what;
-        if (c.icon) EXPECT_EQ(pile.fakeOkeyIcon()->color(), Block::RED) << c.what;
+        if (c.icon) {
+            EXPECT_EQ(pile.fakeOkeyIcon()->color(), Block::RED) << c.what;
+        }
         EXPECT_EQ(pile.rawIndex, 60u);
         EXPECT_EQ(mapped(PILE_PLACEHOLDER_ID), &pile) << c.what;
         EXPECT_EQ(Reg::allBlocksDict.count(60), 0u) << c.what;

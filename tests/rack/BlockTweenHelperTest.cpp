@@ -130,7 +130,7 @@ TEST_F(FlightTest, RemoveWithTweenEndsAtTheDestinationAlpha) {
     // Freed at the end by default; without a record at once.
     Slot* pile = cellAt(100, 100, Block::TAKEN_BLOCK);
     plat::DisplayRef<Block> gone(pile->addChild(tile(2, 3, 77)));
-    helper.removeWithTween(gone.get(), {700, 50, 20, 28});
+    helper.removeWithTween(gone.get(), {700, 50, 20, 28, std::nullopt});
     runtime.advance(16);
     EXPECT_FALSE(gone);
 }
