@@ -24,10 +24,12 @@
 #include "platform/store/LocalStore.h"
 #include "platform/ui/ImageSkin.h"
 #include "platform/ui/PopUpManager.h"
+#include "platform/ui/StackScreenNavigator.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ToggleSwitch.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/ScreenPool.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/DefaultButton.h"
@@ -76,6 +78,7 @@ protected:
     ~GeneralOptionsPopUpTest() override {
         plat::ui::PopUpManager::instance().removeAllPopUps();
         runtime.runDeferred();
+        ScreenPool::reset();
         GeneralOptionsPopUp::resetHooks();
         AuthHelper::setHooks({});
         FacebookHelper::IS_LOGON = false;
@@ -320,6 +323,44 @@ TEST_F(GeneralOptionsPopUpTest, LanguageSwitchReplacesThePanel) {
         EXPECT_FALSE(fresh->languageSwitch()->isSelected());
         closePanel(fresh);
     }
+}
+
+// The lobby is found through the application's navigators: rebuilt on its
+// home page only.
+TEST_F(GeneralOptionsPopUpTest, LanguageSwitchRebuildsTheLobbyOnItsHomePageOnly) {
+    GeneralOptionsPopUp::setLobbyHooks({}, {});
+    using plat::ui::StackScreenNavigator;
+    int shellsMade = 0;
+    StackScreenNavigator* lobby = nullptr;
+    ScreenPool::setScreenFactory(ScreenPool::MAIN_STACK_SCREEN, [&] {
+        ++shellsMade;
+        auto shell = std::make_unique<plat::ui::LayoutGroup>();
+        auto nav = std::make_unique<StackScreenNavigator>();
+        nav->setName("screenNavigator");
+        for (const auto& id : {ScreenPool::MAIN_SUB_SCREEN, ScreenPool::TOURNAMENT_SUB_SCREEN})
+            nav->addScreen(id, {[] { return std::make_unique<plat::ui::LayoutGroup>(); }, {}});
+        nav->setRootScreenID(ScreenPool::MAIN_SUB_SCREEN);
+        lobby = shell->addChild(std::move(nav));
+        return std::unique_ptr<plat::DisplayObject>(std::move(shell));
+    });
+    auto* app = stage.addChildAt(std::make_unique<StackScreenNavigator>(), 0);
+    ScreenPool::registerScreens(*app, ScreenPool::MAIN_STACK_SCREEN);
+    ASSERT_EQ(shellsMade, 1);
+    EXPECT_TRUE(GeneralOptionsPopUp::defaultLobbyHomeShown());
+
+    givePlayer(100000, 1000, 1);
+    openPanel()->languageSwitch()->setSelected(false);
+    frames(600);
+    EXPECT_EQ(shellsMade, 2);
+    EXPECT_EQ(app->activeScreenID(), ScreenPool::MAIN_STACK_SCREEN);
+
+    lobby->pushScreen(ScreenPool::TOURNAMENT_SUB_SCREEN);
+    frames(16);
+    EXPECT_FALSE(GeneralOptionsPopUp::defaultLobbyHomeShown());
+    ASSERT_NE(shownPanel(), nullptr);
+    shownPanel()->languageSwitch()->setSelected(true);
+    EXPECT_EQ(shellsMade, 2);
+    EXPECT_EQ(LanguageSelector::language(), "tr");
 }
 
 TEST_F(GeneralOptionsPopUpTest, SlidesInAndOutOnTheClock) {
