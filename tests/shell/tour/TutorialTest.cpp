@@ -336,6 +336,15 @@ TEST_F(TutorialTest, TargetsReleasedOrOutOfRangeAreSkipped) {
     ASSERT_TRUE(shownCallout());
     EXPECT_EQ(shownCallout()->origin(), targets[0]);
     EXPECT_EQ(all<Spotlight>()[0]->holes().size(), 1u);
+
+    // No target at all: the dim layer has no hole and nothing points anywhere.
+    Tutorial empty("empty", screen);
+    empty.addStep(step(std::vector<plat::DisplayObject*>{}, std::nullopt, HandOptions{.isChain = true}));
+    empty.start();
+    frames();
+    EXPECT_EQ(hand(), nullptr);
+    empty.exit();
+    frames();
 }
 
 TEST_F(TutorialTest, CountersSurviveDamagedEntries) {
