@@ -10,6 +10,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "rack/IGameCoordinator.h"
+#include "rack/Slot.h"
 #include "rules/BlockHelper.h"
 #include "shell/StaticPool.h"
 
@@ -59,6 +60,8 @@ Block::Block(unsigned v, unsigned ci, TileId id, bool okey, bool fakeOkey, bool 
 }
 
 Block::~Block() {
+    // A rack cell hidden for this tile's fly-in must not stay hidden.
+    if (Slot* s = tweenSlot.get()) s->setVisible(true);
     // A widget freed without dispose() must not stay findable.
     if (!isBot() && !unregistered_) {
         auto& list = IGameCoordinator::allBlocks;

@@ -114,7 +114,6 @@ void BlockTweenHelper::removeWithTween(Block* block, const BlockDestination& to,
     }
     const BlockState from = *state;
     stage->addChild(static_cast<plat::DisplayObject*>(block));
-    block->setAnimated(true);
     block->setPivot(0, 0);
     block->setPosition(from.x, from.y);
     block->setSize(from.width, from.height);

@@ -191,6 +191,9 @@ bool Slot::dragDrop(plat::ui::DragDropEvent& e) {
     DRAGGED_BLOCK.reset();
     Block* tile = blockIn(e.data);
     if (!tile) return false;
+    // Where the source's release put the tile, to put it back there if a
+    // drop that shifted is then refused.
+    plat::DisplayRef<plat::DisplayObjectContainer> putBack(tile->parent());
     if (singleTarget && hasBlock()) {
         if (!shiftSides) return false;
         shiftNeighbours(*tile);
@@ -206,6 +209,11 @@ bool Slot::dragDrop(plat::ui::DragDropEvent& e) {
         return ref.get() != nullptr;
     }
     sound(INVALID_MOVE, 1.0f, false);
+    if (inLimbo(*tile)) {
+        if (auto* cell = dynamic_cast<Slot*>(putBack.get())) cell->putBlock(*tile);
+        else if (auto* other = putBack.get(); other && other != &limbo())
+            other->addChild(static_cast<plat::DisplayObject*>(tile));
+    }
     return false;
 }
 

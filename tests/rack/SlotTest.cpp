@@ -221,5 +221,46 @@ TEST_F(SlotTest, DisposingACellCancelsItsDrag) {
     EXPECT_TRUE(IGameCoordinator::allBlocks.empty());
 }
 
+TEST_F(SlotTest, SecondFingerPicksUpNothing) {
+    Slot* a = makeCell(Block::TAKEN_BLOCK, 100, 100);
+    a->putBlock(tile(6, 1, 31));
+    Slot* b = makeCell(Block::TAKEN_BLOCK, 300, 100);
+    b->putBlock(tile(7, 1, 32));
+    settle();
+    int startedB = 0;
+    b->draggedBlock.add([&](Block&) { ++startedB; });
+    plat::Point pa = centreOf(*a), pb = centreOf(*b);
+    stage.processTouch(1, plat::TouchPhase::Began, pa.x, pa.y, 0);
+    stage.processTouch(2, plat::TouchPhase::Began, pb.x, pb.y, 0);
+    EXPECT_EQ(startedB, 0);
+    EXPECT_EQ(b->pickedUpBlock(), nullptr);
+    EXPECT_EQ(b->blocks().size(), 1u);
+    stage.processTouch(2, plat::TouchPhase::Ended, pb.x, pb.y, 0);
+    stage.processTouch(1, plat::TouchPhase::Ended, 700, 600, 0);
+    EXPECT_EQ(a->topBlock()->rawIndex, 31u);
+}
+
+TEST_F(SlotTest, RefusedDropAfterAShiftPutsTheTileBack) {
+    makeRack(6);
+    fill({1, 2});
+    cells[2]->dropCallback = [](Block&, Slot&) { return false; };
+    drag(centreOf(*cells[1]), centreOf(*cells[2]));
+    runtime.advance(300);
+    EXPECT_EQ(sounds, std::vector<std::string>{"INVALID_MOVE"});
+    EXPECT_EQ(contents(), (std::map<int, TileId>{{1, 1}, {3, 2}}));
+}
+
+TEST_F(SlotTest, TileFreedMidFlightLeavesTheCellShown) {
+    makeRack(3);
+    fill({0});
+    plat::DisplayRef<Block> b(cells[0]->topBlock());
+    cells[2]->addChildTween(*b.get(), std::nullopt, 0.25);
+    EXPECT_FALSE(cells[2]->visible());
+    b->dispose();
+    runtime.advance(300);
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(cells[2]->visible());
+}
+
 }  // namespace
 }  // namespace okey::test
