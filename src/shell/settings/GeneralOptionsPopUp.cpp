@@ -219,39 +219,40 @@ DefaultLabel* GeneralOptionsPopUp::addLabel(const std::string& name, const std::
     return optionsGroup_->addChild(std::move(label));
 }
 
-ToggleSwitch* GeneralOptionsPopUp::addSwitch(const std::string& name, const std::string& caption, bool selected) {
+ToggleSwitch* GeneralOptionsPopUp::addSwitch(std::vector<Row>& column, const std::string& name,
+                                             const std::string& caption, bool selected) {
     auto toggle = std::make_unique<ToggleSwitch>();
     toggle->setName(name);
     toggle->setSelected(selected);
     GlobalStyles::styleToggleSwitch(*toggle);
     DefaultLabel* label = addLabel(name + "Caption", caption);
     ToggleSwitch* raw = optionsGroup_->addChild(std::move(toggle));
-    (rightRows_.empty() && leftRows_.size() < 6 ? leftRows_ : rightRows_).push_back({label, raw});
+    column.push_back({label, raw});
     return raw;
 }
 
 void GeneralOptionsPopUp::buildSwitches() {
     const auto& t = LanguageSelector::GENERAL_OPTIONS.BUTTONS;
 
-    soundSwitch_ = addSwitch("soundSwitch", t.SOUND, OptionsPool::SOUND());
+    soundSwitch_ = addSwitch(leftRows_, "soundSwitch", t.SOUND, OptionsPool::SOUND());
     connections_ += soundSwitch_->change.add([this] { OptionsPool::setSOUND(soundSwitch_->isSelected()); });
 
-    vibrateSwitch_ = addSwitch("vibrateSwitch", t.VIBRATION, OptionsPool::VIBRATION());
+    vibrateSwitch_ = addSwitch(leftRows_, "vibrateSwitch", t.VIBRATION, OptionsPool::VIBRATION());
     connections_ += vibrateSwitch_->change.add([this] { OptionsPool::setVIBRATION(vibrateSwitch_->isSelected()); });
 
-    notificationSwitch_ = addSwitch("notificationSwitch", t.NOTIFICATION, OptionsPool::NOTIFICATION());
+    notificationSwitch_ = addSwitch(leftRows_, "notificationSwitch", t.NOTIFICATION, OptionsPool::NOTIFICATION());
     connections_ += notificationSwitch_->change.add([this] {
         OptionsPool::setNOTIFICATION(notificationSwitch_->isSelected());
         // Always show what is stored.
         notificationSwitch_->setSelected(OptionsPool::NOTIFICATION());
     });
 
-    invitationSwitch_ = addSwitch("invitationSwitch", t.GAME_INVITATION, OptionsPool::GAME_INVITATION());
+    invitationSwitch_ = addSwitch(leftRows_, "invitationSwitch", t.GAME_INVITATION, OptionsPool::GAME_INVITATION());
     connections_ +=
         invitationSwitch_->change.add([this] { OptionsPool::setGAME_INVITATION(invitationSwitch_->isSelected()); });
 
     friendRequestSwitch_ =
-        addSwitch("friendRequestSwitch", t.FRIENDSHIP_INVITIATION, OptionsPool::FRIENDSHIP_INVITATION());
+        addSwitch(leftRows_, "friendRequestSwitch", t.FRIENDSHIP_INVITIATION, OptionsPool::FRIENDSHIP_INVITATION());
     connections_ += friendRequestSwitch_->change.add(
         [this] { OptionsPool::setFRIENDSHIP_INVITATION(friendRequestSwitch_->isSelected()); });
 
@@ -273,11 +274,11 @@ void GeneralOptionsPopUp::buildSwitches() {
     leftRows_.push_back({caption, languageGroup_});
     connections_ += languageSwitch_->change.add([this] { onLanguageChanged(); });
 
-    teamSwitch_ = addSwitch("teamSwitch", t.TEAM, OptionsPool::TEAM());
+    teamSwitch_ = addSwitch(rightRows_, "teamSwitch", t.TEAM, OptionsPool::TEAM());
     connections_ += teamSwitch_->change.add([this] { OptionsPool::setTEAM(teamSwitch_->isSelected()); });
-    doubledSwitch_ = addSwitch("doubledSwitch", t.FOLD, OptionsPool::FOLDING());
+    doubledSwitch_ = addSwitch(rightRows_, "doubledSwitch", t.FOLD, OptionsPool::FOLDING());
     connections_ += doubledSwitch_->change.add([this] { OptionsPool::setFOLDING(doubledSwitch_->isSelected()); });
-    assistSwitch_ = addSwitch("assistSwitch", t.ASSIST, OptionsPool::ASSISTS());
+    assistSwitch_ = addSwitch(rightRows_, "assistSwitch", t.ASSIST, OptionsPool::ASSISTS());
     connections_ += assistSwitch_->change.add([this] { OptionsPool::setASSISTS(assistSwitch_->isSelected()); });
 }
 

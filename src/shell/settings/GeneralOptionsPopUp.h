@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +22,6 @@ class Image;
 class Quad;
 }  // namespace plat
 namespace plat::ui {
-class Label;
 class Slider;
 class ToggleSwitch;
 }  // namespace plat::ui
@@ -115,7 +116,8 @@ private:
     void buildSwitches();
     void buildCoinAndTurns();
     void buildFacebookButton();
-    plat::ui::ToggleSwitch* addSwitch(const std::string& name, const std::string& caption, bool selected);
+    plat::ui::ToggleSwitch* addSwitch(std::vector<Row>& column, const std::string& name, const std::string& caption,
+                                      bool selected);
     DefaultLabel* addLabel(const std::string& name, const std::string& text);
 
     void onLanguageChanged();

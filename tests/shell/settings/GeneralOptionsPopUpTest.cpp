@@ -420,7 +420,7 @@ TEST_F(GeneralOptionsPopUpTest, SnapshotOfThePanel) {
     if (!plat::gl::OffscreenContext::instance()) GTEST_SKIP() << "no OpenGL ES context";
     givePlayer(100000, 5000, 2);
     store().setProperty("user", "general_settings.invitation", true, true);
-    GeneralOptionsPopUp* p = openPanel();
+    openPanel();
     frames(32);
     const std::string path = std::string(OKEY_BINARY_DIR) + "/settings-panel-snapshot.png";
     ASSERT_TRUE(plat::gl::renderToPng(stage, path));
@@ -431,7 +431,6 @@ TEST_F(GeneralOptionsPopUpTest, SnapshotOfThePanel) {
     EXPECT_GT(header[2], 120);
     auto body = pixels->at(640, 700);
     EXPECT_LT(body[0] + body[1] + body[2], 60);
-    (void)p;
 }
 
 // The PUT itself, to a server on 127.0.0.1, with the sign-in token.
