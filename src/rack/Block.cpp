@@ -59,6 +59,19 @@ Block::Block(unsigned v, unsigned ci, TileId id, bool okey, bool fakeOkey, bool 
     }));
 }
 
+std::unique_ptr<Block> Block::fromTile(const Tile& t, BlockUse use) {
+    return std::make_unique<Block>(t.value, t.colorIndex, t.rawIndex, t.isOkey, t.isFakeOkey, t.isClosed, use);
+}
+
+std::unique_ptr<Block> Block::byIndex(std::int64_t id, OkeyFace okey, BlockUse use) {
+    auto t = BlockHelper::tileByIndex(id, okey);
+    if (!t) {
+        plat::Logger::warning("Block: no tile with id " + std::to_string(id));
+        return nullptr;
+    }
+    return fromTile(*t, use);
+}
+
 Block::~Block() {
     // A rack cell hidden for this tile's fly-in must not stay hidden.
     if (Slot* s = tweenSlot.get()) s->setVisible(true);

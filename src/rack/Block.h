@@ -53,6 +53,12 @@ public:
           bool isClosed = false, BlockUse use = BlockUse::Table);
     ~Block() override;
 
+    // A widget for a tile face as the rules give it.
+    static std::unique_ptr<Block> fromTile(const Tile& tile, BlockUse use = BlockUse::Table);
+    // The widget of an id with this hand's okey face; nullptr (logged) for an
+    // id that is no tile, as the server may send one.
+    static std::unique_ptr<Block> byIndex(std::int64_t id, OkeyFace okey, BlockUse use = BlockUse::Table);
+
     // Face fields read by every rule.
     unsigned value = 0;
     unsigned colorIndex = 0;

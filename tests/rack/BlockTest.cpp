@@ -23,9 +23,10 @@ Block* mapped(TileId id) {
 class BlockTest : public RackFixture {};
 
 TEST_F(BlockTest, WildTileIsClosedAndPairsWithAnything) {
-    auto face = BlockHelper::tileByIndex(104, OkeyFace{5, YELLOW_INDEX});
-    ASSERT_TRUE(face);
-    Block wild(face->value, face->colorIndex, face->rawIndex, face->isOkey, face->isFakeOkey, face->isClosed);
+    auto made = Block::byIndex(104, OkeyFace{5, YELLOW_INDEX});
+    ASSERT_TRUE(made);
+    Block& wild = *made;
+    EXPECT_TRUE(wild.isOkey);
     EXPECT_EQ(wild.value, 5u);
     EXPECT_EQ(wild.colorIndex, YELLOW_INDEX);
     EXPECT_EQ(wild.color, Block::YELLOW);
@@ -37,6 +38,11 @@ TEST_F(BlockTest, WildTileIsClosedAndPairsWithAnything) {
     Block red3(3, RED_INDEX, 54);
     EXPECT_TRUE(wild.isEquals(red3));
     EXPECT_TRUE(red3.isEquals(wild));
+}
+
+TEST_F(BlockTest, IdsThatAreNoTileMakeNoWidget) {
+    for (std::int64_t id : {-1LL, 106LL, 999LL}) EXPECT_EQ(Block::byIndex(id, OkeyFace{5, 3}), nullptr) << id;
+    EXPECT_TRUE(Reg::allBlocks.empty());
 }
 
 TEST_F(BlockTest, PairTestComparesValueAndColour) {
