@@ -40,32 +40,15 @@
 #include "shell/StaticPool.h"
 #include "shell/controls/ExtButton.h"
 #include "shell/toast/Toast.h"
+#include "support/FakeDevice.h"
 #include "support/LocalHttpServer.h"
+#include "support/SilentAudio.h"
 #include "support/Pump.h"
 
 namespace okey::test {
 namespace {
 
 using nlohmann::json;
-
-class TestDevice : public plat::Device {
-public:
-    std::string osDescription() const override { return "Linux 6.1"; }
-    std::string language() const override { return "tr"; }
-    plat::ScreenSize screenSize() const override { return {1280, 720}; }
-    bool setKeepAwake(bool) override { return true; }
-    bool openURL(const std::string&) override { return false; }
-};
-
-class SilentBackend : public plat::AudioBackend {
-public:
-    bool available() override { return false; }
-    int load(const plat::SoundAsset&) override { return -1; }
-    void unload(int) override {}
-    int play(int, float, int) override { return -1; }
-    bool isPlaying(int, int) override { return false; }
-    void stop(int) override {}
-};
 
 const std::string GUEST_REPLY =
     R"({"status":true,"data":{"token":"guest-7f3a","user":{"_id":"g1","name":"Misafir 7f3a","coin":10000}}})";
@@ -142,7 +125,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    TestDevice device;
+    FakeDevice device{"tr"};
     plat::SoundManager sounds{std::make_unique<SilentBackend>()};
     LocalHttpServer server{[](const RecordedRequest& r) {
         if (r.path == "/api/users/loginAsGuest") return HttpReply::json(200, GUEST_REPLY);

@@ -24,35 +24,10 @@
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
+#include "support/FakeDevice.h"
+#include "support/SilentAudio.h"
 
 namespace okey::test {
-
-class FakeDevice : public plat::Device {
-public:
-    std::string os = "Linux 6.1";
-    std::string lang = "en";
-    plat::ScreenSize screen{1280, 720};
-    bool keepAwake = false;
-    std::string osDescription() const override { return os; }
-    std::string language() const override { return lang; }
-    plat::ScreenSize screenSize() const override { return screen; }
-    bool setKeepAwake(bool on) override {
-        keepAwake = on;
-        return true;
-    }
-    bool openURL(const std::string&) override { return false; }
-};
-
-// An audio library with no device: every call works, nothing is heard.
-class SilentBackend : public plat::AudioBackend {
-public:
-    bool available() override { return false; }
-    int load(const plat::SoundAsset&) override { return -1; }
-    void unload(int) override {}
-    int play(int, float, int) override { return -1; }
-    bool isPlaying(int, int) override { return false; }
-    void stop(int) override {}
-};
 
 class ShellFixture : public ::testing::Test {
 protected:

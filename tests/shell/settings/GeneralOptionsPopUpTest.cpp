@@ -38,6 +38,7 @@
 #include "shell/controls/ShellFixture.h"
 #include "shell/settings/GeneralOptionsPopUp.h"
 #include "shell/toast/Toast.h"
+#include "support/FakeDevice.h"
 #include "support/LocalHttpServer.h"
 #include "support/Pump.h"
 
@@ -45,15 +46,6 @@ namespace okey::test {
 namespace {
 
 using nlohmann::json;
-
-class PanelDevice : public plat::Device {
-public:
-    std::string osDescription() const override { return "Linux 6.1"; }
-    std::string language() const override { return "tr"; }
-    plat::ScreenSize screenSize() const override { return {1280, 720}; }
-    bool setKeepAwake(bool) override { return true; }
-    bool openURL(const std::string&) override { return false; }
-};
 
 class GeneralOptionsPopUpTest : public shelltest::ShellFixture {
 protected:
@@ -128,7 +120,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    PanelDevice device;
+    FakeDevice device{"tr"};
     std::vector<json> sent;
     std::vector<std::string> errors;
     bool lobbyHome = false;
