@@ -1,0 +1,162 @@
+#include "table/TableRecords.h"
+
+#include <limits>
+
+#include "platform/core/Logger.h"
+
+namespace okey {
+namespace {
+
+using Json = nlohmann::json;
+
+// An optional member: absent or null reads as "not given"; present with the
+// wrong type is an error.
+bool readBool(const Json& o, const char* key, bool& out, std::string& error) {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return true;
+    if (!it->is_boolean()) {
+        error = std::string("`") + key + "` is not a Boolean";
+        return false;
+    }
+    out = it->get<bool>();
+    return true;
+}
+
+bool readInt(const Json& o, const char* key, std::optional<std::int64_t>& out, std::string& error) {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return true;
+    if (!it->is_number_integer()) {
+        error = std::string("`") + key + "` is not an integer";
+        return false;
+    }
+    out = it->get<std::int64_t>();
+    return true;
+}
+
+bool readUnsigned(const Json& o, const char* key, std::optional<std::uint32_t>& out, std::string& error) {
+    std::optional<std::int64_t> v;
+    if (!readInt(o, key, v, error)) return false;
+    if (!v) return true;
+    if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
+        error = std::string("`") + key + "` is out of range";
+        return false;
+    }
+    out = static_cast<std::uint32_t>(*v);
+    return true;
+}
+
+bool readText(const Json& o, const char* key, std::string& out, std::string& error) {
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return true;
+    if (!it->is_string()) {
+        error = std::string("`") + key + "` is not text";
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+}  // namespace
+
+std::optional<RoomSettings> parseRoomSettings(const Json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "room settings are not an object";
+        return std::nullopt;
+    }
+    RoomSettings s;
+    std::optional<std::int64_t> minCoin;
+    std::optional<std::uint32_t> turns;
+    if (!readBool(value, "is_assist", s.is_assist, error) || !readBool(value, "is_folding", s.is_folding, error) ||
+        !readBool(value, "is_team", s.is_team, error) || !readInt(value, "min_coin", minCoin, error) ||
+        !readUnsigned(value, "turns", turns, error) || !readInt(value, "stage", s.stage, error))
+        return std::nullopt;
+    if (minCoin && *minCoin < 0) {
+        error = "`min_coin` is negative";
+        return std::nullopt;
+    }
+    s.min_coin = minCoin.value_or(0);
+    s.turns = turns.value_or(0);
+    return s;
+}
+
+std::optional<PlayerRecord> parsePlayerRecord(const Json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "player is not an object";
+        return std::nullopt;
+    }
+    PlayerRecord p;
+    if (!readText(value, "_id", p._id, error) || !readText(value, "name", p.name, error) ||
+        !readText(value, "photo", p.photo, error))
+        return std::nullopt;
+    if (p._id.empty()) {
+        error = "player has no `_id`";
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> slot;
+    if (!readUnsigned(value, "slot", slot, error)) return std::nullopt;
+    if (!slot || *slot >= SEAT_COUNT) {
+        error = "player `slot` is missing or not a seat 0..3";
+        return std::nullopt;
+    }
+    p.slot = *slot;
+    return p;
+}
+
+std::optional<RoomRecord> parseRoomRecord(const Json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "room is not an object";
+        return std::nullopt;
+    }
+    RoomRecord r;
+    auto id = value.find("id");
+    if (id != value.end() && id->is_string()) r.id = id->get<std::string>();
+    else if (id != value.end() && id->is_number_integer()) r.id = std::to_string(id->get<std::int64_t>());
+    if (r.id.empty()) {
+        error = "room has no `id`";
+        return std::nullopt;
+    }
+    if (!readUnsigned(value, "capacity", r.capacity, error) || !readUnsigned(value, "round", r.round, error) ||
+        !readBool(value, "isTournament", r.isTournament, error))
+        return std::nullopt;
+    if (auto s = value.find("roomSettings"); s != value.end() && !s->is_null()) {
+        r.roomSettings = parseRoomSettings(*s, error);
+        if (!r.roomSettings) return std::nullopt;
+    }
+    auto users = value.find("users");
+    if (users != value.end() && !users->is_null()) {
+        if (!users->is_array()) {
+            error = "room `users` is not a list";
+            return std::nullopt;
+        }
+        std::array<bool, SEAT_COUNT> taken{};
+        for (const auto& u : *users) {
+            std::string why;
+            auto p = parsePlayerRecord(u, why);
+            if (!p) {
+                plat::Logger::warning("room " + r.id + ": player dropped: " + why);
+                continue;
+            }
+            if (taken[p->slot]) {
+                plat::Logger::warning("room " + r.id + ": second player in seat " + std::to_string(p->slot) +
+                                      " dropped");
+                continue;
+            }
+            taken[p->slot] = true;
+            r.users.push_back(std::move(*p));
+        }
+    }
+    return r;
+}
+
+nlohmann::ordered_json toJson(const RoomSettings& s) {
+    nlohmann::ordered_json j;
+    j["is_assist"] = s.is_assist;
+    j["is_folding"] = s.is_folding;
+    j["is_team"] = s.is_team;
+    j["min_coin"] = s.min_coin;
+    j["turns"] = s.turns;
+    if (s.stage) j["stage"] = *s.stage;
+    return j;
+}
+
+}  // namespace okey

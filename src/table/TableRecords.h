@@ -1,0 +1,65 @@
+#pragma once
+// The room, seat and chat records of a table as the server sends them, read
+// with checks: the server is not trusted to send well-formed records.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace okey {
+
+constexpr unsigned SEAT_COUNT = 4;
+
+// The table options of a room, as the server names them.
+struct RoomSettings {
+    bool is_assist = false;
+    bool is_folding = false;
+    bool is_team = false;
+    std::int64_t min_coin = 0;
+    std::uint32_t turns = 0;
+    std::optional<std::int64_t> stage;  // tournaments only
+    bool operator==(const RoomSettings&) const = default;
+};
+
+// One seated user; `slot` is the absolute seat 0..3.
+struct PlayerRecord {
+    std::string _id;
+    std::string name;
+    std::string photo;
+    unsigned slot = 0;
+    bool operator==(const PlayerRecord&) const = default;
+};
+
+struct RoomRecord {
+    std::string id;
+    std::optional<std::uint32_t> capacity;
+    std::optional<std::uint32_t> round;
+    std::vector<PlayerRecord> users;
+    bool isTournament = false;
+    std::optional<RoomSettings> roomSettings;
+};
+
+// A line of the chat list; `index` is the bubble colour.
+struct ChatLine {
+    std::string name;
+    std::string avatar;
+    std::string message;
+    unsigned index = 0;
+};
+
+// Parsers: nothing (and the reason) for a value that is not a usable record.
+std::optional<RoomSettings> parseRoomSettings(const nlohmann::json& value, std::string& error);
+std::optional<PlayerRecord> parsePlayerRecord(const nlohmann::json& value, std::string& error);
+// Players that are no usable record, or that take a seat already taken, are
+// dropped and logged; the room itself needs an `id`.
+std::optional<RoomRecord> parseRoomRecord(const nlohmann::json& value, std::string& error);
+
+// Sent back as the server sent it (a waiting table re-created after a
+// reconnection).
+nlohmann::ordered_json toJson(const RoomSettings& settings);
+
+}  // namespace okey
