@@ -145,6 +145,11 @@ void DiscardedListPopUp::initialize() {
     showEntries();
 }
 
+void DiscardedListPopUp::setInjectedData(nlohmann::json data) {
+    LayoutGroupInject::setInjectedData(std::move(data));
+    if (blockList_ && !isDisposed()) showEntries();
+}
+
 void DiscardedListPopUp::showEntries() {
     std::vector<std::any> items;
     for (auto& entry : entriesOf(injectedData())) items.emplace_back(std::move(entry));

@@ -44,6 +44,9 @@ public:
     explicit DiscardedListPopUp(OkeyFace okey);
     ~DiscardedListPopUp() override;
 
+    // A new list shows at once once the pop-up is built.
+    void setInjectedData(nlohmann::json data) override;
+
     // Slides the pop-up out, then removes and frees it.
     void close();
     bool isClosing() const { return closing_; }

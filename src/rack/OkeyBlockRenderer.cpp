@@ -61,22 +61,24 @@ void OkeyBlockRenderer::commitData() {
     auto widget = Block::byIndex(*id, okey_);  // logs an id that is no tile
     if (!widget) return;
     widget->setEnabled(false);
-    block_ = addChild(std::move(widget));
+    Block* added = addChild(std::move(widget));
+    block_ = added;
     shownId_ = id;
-    if (before && !before.refersTo(block_)) {
+    if (before && !before.refersTo(added)) {
         displaced_ = before;
         IGameCoordinator::allBlocksDict[tileId] = before;
     }
 }
 
 void OkeyBlockRenderer::releaseBlock() {
-    if (!block_) return;
-    const TileId id = block_->rawIndex;
-    Block* gone = block_;
-    block_ = nullptr;
+    Block* gone = block_.get();
+    block_ = {};
     shownId_.reset();
-    gone->dispose();  // leaves the registry and the tree, and is freed
-    giveBack(id, displaced_);
+    if (gone && gone->parent() == this) {
+        const TileId id = gone->rawIndex;
+        gone->dispose();  // leaves the registry and the tree, and is freed
+        giveBack(id, displaced_);
+    }
     displaced_ = {};
 }
 

@@ -21,7 +21,7 @@ public:
     ~OkeyBlockRenderer() override;
 
     // The widget shown now, or nullptr.
-    Block* block() const { return block_; }
+    Block* block() const { return block_.get(); }
 
     // The id an item stands for: an integer (or a whole number) within the
     // id range of a tile widget; nothing for anything else.
@@ -35,7 +35,8 @@ private:
     void releaseBlock();
 
     OkeyFace okey_;
-    Block* block_ = nullptr;
+    // Weak: the table may take a widget it finds in the registry.
+    plat::DisplayRef<Block> block_;
     std::optional<std::int64_t> shownId_;
     // The live widget that held the id in the registry map before ours came;
     // the table looks its tiles up there, so the entry is given back to it.

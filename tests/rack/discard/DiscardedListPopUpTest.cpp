@@ -180,5 +180,35 @@ TEST_F(DiscardedListPopUpTest, ARecycledRendererShowsOnlyItsNewTile) {
     EXPECT_EQ(IGameCoordinator::allBlocks.size(), 1u);
 }
 
+TEST_F(DiscardedListPopUpTest, NewDataShowsAtOnce) {
+    auto* popUp = open(json::array({0}));
+    popUp->setInjectedData({{"discardedBlocks", json::array({9, 10, 11})}});
+    runtime.advance(16);
+    ASSERT_EQ(itemCount(*popUp), 3);
+    ASSERT_NE(shown(*popUp, 2), nullptr);
+    EXPECT_EQ(shown(*popUp, 2)->rawIndex, 11u);
+    EXPECT_EQ(IGameCoordinator::allBlocks.size(), 3u);
+}
+
+TEST_F(DiscardedListPopUpTest, RemovedMidSlideOrRobbedOfATileItGoesCleanly) {
+    auto* popUp = open(json::array({0, 1}));
+    // The table takes a widget it found in the registry into its own cell.
+    Block* taken = shown(*popUp, 1);
+    ASSERT_NE(taken, nullptr);
+    auto cell = std::make_unique<Slot>(Block::ON_BOARD_BLOCK);
+    Slot* tableCell = stage.addChild(std::move(cell));
+    tableCell->putBlock(std::unique_ptr<Block>(static_cast<Block*>(taken->detach().release())));
+    runtime.advance(500);
+
+    popUp->actionButton()->triggered.dispatch();
+    runtime.advance(50);
+    plat::ui::PopUpManager::instance().removeAllPopUps();  // the table goes away mid-slide
+    runtime.advance(200);
+    EXPECT_EQ(plat::ui::PopUpManager::instance().popUpCount(), 0);
+    EXPECT_EQ(tableCell->topBlock(), taken);
+    ASSERT_EQ(IGameCoordinator::allBlocks.size(), 1u);
+    EXPECT_EQ(IGameCoordinator::allBlocks[0].get(), taken);
+}
+
 }  // namespace
 }  // namespace okey::test
