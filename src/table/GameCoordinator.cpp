@@ -122,9 +122,12 @@ void GameCoordinator::addToMyHand(Block& tile) {
 void GameCoordinator::removeFromMyHand(Block& tile) {
     const TileId id = tile.rawIndex;
     auto held = std::find_if(myHand.begin(), myHand.end(), [&](const auto& r) { return r.get() == &tile; });
-    if (held != myHand.end()) myHand.erase(held);
-    if (auto it = std::find(myHandIndexes.begin(), myHandIndexes.end(), id); it != myHandIndexes.end())
-        myHandIndexes.erase(it);
+    // A tile the hand does not hold changes neither list.
+    if (held != myHand.end()) {
+        myHand.erase(held);
+        if (auto it = std::find(myHandIndexes.begin(), myHandIndexes.end(), id); it != myHandIndexes.end())
+            myHandIndexes.erase(it);
+    }
 
     // The entry goes with its own widget only: another widget of this id
     // still held (or none) takes its place.
