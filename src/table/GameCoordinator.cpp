@@ -152,6 +152,19 @@ void GameCoordinator::setHarvestArray(std::vector<TileId> ids) {
     checkHarvestBlocks();
 }
 
+void GameCoordinator::setHarvestObject(HarvestMap map) {
+    harvestObject = std::move(map);
+    std::vector<TileId> ids;
+    ids.reserve(harvestObject.size());
+    for (const auto& [id, options] : harvestObject) ids.push_back(id);
+    setHarvestArray(std::move(ids));
+}
+
+void GameCoordinator::removeUserInSeat(unsigned seat) {
+    auto it = std::find_if(users.begin(), users.end(), [&](const PlayerRecord& p) { return p.slot == seat; });
+    if (it != users.end()) users.erase(it);
+}
+
 void GameCoordinator::checkHarvestBlocks() {
     myHarvestBlocks.clear();
     for (const auto& ref : myHand) {

@@ -66,12 +66,16 @@ public:
     void addToMyHand(Block& tile);
     void removeFromMyHand(Block& tile);
     bool isItMyTurn() const;
+    // A player left: the first record in that seat goes.
+    void removeUserInSeat(unsigned seat);
     // Hands the line to the current chat panel; dropped without one.
     void addMessage(const ChatLine& line);
 
     // Writing the lay-off ids re-marks the hand. (`harvestArray` itself is
     // the field read by everyone.)
     void setHarvestArray(std::vector<TileId> ids);
+    // The server's lay-off map: kept whole, and its ids written as above.
+    void setHarvestObject(HarvestMap map);
     void checkHarvestBlocks();
     void resetAfterTurn();
     // Drops every listener of `harvestUpdated`.

@@ -59,6 +59,12 @@ TEST_F(GameCoordinatorTest, InitGameTakesTheRoomAndClearsTheTable) {
     }
     gc().turnSlot = 2;
     EXPECT_TRUE(gc().isItMyTurn());
+    gc().users.push_back(player("a2", 0));
+    gc().removeUserInSeat(0);
+    ASSERT_EQ(gc().users.size(), 3u);
+    EXPECT_EQ(gc().users.back()._id, "a2");
+    gc().removeUserInSeat(3);  // nobody there
+    EXPECT_EQ(gc().users.size(), 3u);
 }
 
 TEST_F(GameCoordinatorTest, ResetKeepsOnlyThePlayersWhenAsked) {
@@ -152,10 +158,17 @@ TEST_F(GameCoordinatorTest, WritingTheLayOffIdsReMarksTheHand) {
     EXPECT_TRUE(gc().myHandDict.at(1)->isHarvest());
     EXPECT_FALSE(gc().myHandDict.at(2)->isHarvest());
 
+    HarvestMap map;
+    map[2] = {HarvestOption{}};
+    map[77] = {HarvestOption{}};
+    gc().setHarvestObject(map);
+    EXPECT_EQ(seen.back(), (std::vector<TileId>{2}));
+    EXPECT_EQ(gc().harvestObject.size(), 2u);
+
     gc().setHarvestArray({});
     EXPECT_TRUE(seen.back().empty());
     for (const auto& b : gc().myHand) EXPECT_FALSE(b->isHarvest());
-    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(GameCoordinatorTest, AddingAndRemovingTilesKeepsTheListsInStep) {
