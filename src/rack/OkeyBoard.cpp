@@ -156,7 +156,10 @@ void OkeyBoard::addBlocks(const std::vector<Block*>& hand) {
             // The player holds this tile: the hand keeps the dragged widget.
             // The fresh duplicate would only wait unseen and shadow the
             // dragged one in the registry.
-            if (Slot::inLimbo(*b)) b->dispose();
+            if (Slot::inLimbo(*b)) {
+                b->dispose();
+                IGameCoordinator::allBlocksDict[dragged->rawIndex] = plat::DisplayRef<Block>(dragged);
+            }
             entry = plat::DisplayRef<Block>(dragged);
             continue;
         }
