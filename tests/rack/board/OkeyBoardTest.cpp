@@ -221,6 +221,30 @@ TEST_F(OkeyBoardTest, TileBeingDraggedStaysDraggedThroughARebuild) {
     EXPECT_EQ(IGameCoordinator::allBlocksDict[83].get(), held);
 }
 
+TEST_F(OkeyBoardTest, TileInFlightKeepsItsDestinationThroughARebuild) {
+    makeBoard();
+    Block* flying = put(2, 6, YELLOW_INDEX, 83);
+    runtime.advance(16);
+    board->slots[5]->addChildTween(*flying);
+    ASSERT_EQ(flying->tweenSlot.get(), board->slots[5]);
+    std::vector<Block*> hand{flying};
+    board->addBlocks(hand);
+    EXPECT_EQ(flying->parent(), &stage);  // its flight places it
+    runtime.advance(1000);
+    EXPECT_EQ(cellOf(83), 5);
+
+    // A fresh widget of an id in flight takes the flight's cell; the flight
+    // then finds it there and leaves one tile.
+    board->slots[9]->addChildTween(*flying);
+    std::vector<std::unique_ptr<Block>> fresh;
+    fresh.push_back(tile(6, YELLOW_INDEX, 83));
+    board->addBlocks(std::move(fresh));
+    EXPECT_EQ(cellOf(83), 9);
+    runtime.advance(1000);
+    EXPECT_EQ(board->slots[9]->blocks().size(), 1u);
+    EXPECT_EQ(cellOf(83), 9);
+}
+
 TEST_F(OkeyBoardTest, SingleTilePlacementAndRemoval) {
     makeBoard();
     for (int i = 0; i < 4; ++i) put(i, 1 + i, BLACK_INDEX, static_cast<TileId>(i));
