@@ -1,0 +1,107 @@
+#include "panels/GameClock.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/anim/Juggler.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/Image.h"
+#include "shell/StaticPool.h"
+#include "shell/controls/CircleLoader.h"
+
+namespace okey {
+
+namespace {
+constexpr float TEXT_BOX = 120;
+constexpr float TEXT_SIZE = 36;
+constexpr double LAST_SECONDS = 6;
+
+// A picture centred on the origin, at the given width, keeping its aspect.
+std::unique_ptr<plat::Image> centred(std::string_view name, float width) {
+    auto img = std::make_unique<plat::Image>(StaticPool::am().getTexture(name));
+    const float w = img->quadWidth();
+    img->alignPivot();
+    if (w > 0) img->setScale(width / w);
+    img->setTouchable(false);
+    return img;
+}
+
+std::string wholeSeconds(double remaining) {
+    if (!(remaining > 0)) return "0";
+    return std::to_string(static_cast<long long>(std::floor(remaining + 0.5)));
+}
+}  // namespace
+
+GameClock::GameClock(double seconds) : seconds_(std::isfinite(seconds) && seconds > 0 ? seconds : 0) {
+    addChild(centred("bg_clock_outer", 194));
+    addChild(centred("bg_clock_mid", 198));
+    innerPicture_ = addChild(centred("bg_clock_inner", 165));
+    auto t = std::make_unique<plat::TextField>(TEXT_BOX, TEXT_BOX, wholeSeconds(seconds_), "ChunkFive2", TEXT_SIZE,
+                                               0xFFFFFF);
+    t->setHAlign(plat::HAlign::Center);
+    t->setVAlign(plat::VAlign::Center);
+    t->setAutoScale(true);
+    t->setPosition(-TEXT_BOX / 2, -TEXT_BOX / 2);
+    t->setTouchable(false);
+    text_ = addChild(std::move(t));
+}
+
+GameClock::~GameClock() { countdown_.kill(); }
+
+double GameClock::value() const { return ring_ ? ring_->value() : 0; }
+
+void GameClock::startTimer(double currentSeconds) {
+    if (stopped_) return;  // a disposed clock stays quiet
+    countdown_.kill();
+    if (ring_) {
+        removeChild(ring_);
+        ring_ = nullptr;
+    }
+    if (!(currentSeconds > 0)) currentSeconds = 0;
+    if (currentSeconds > seconds_) currentSeconds = seconds_;
+
+    auto ring = std::make_unique<CircleLoader>(seconds_, RING_RADIUS, std::numbers::pi_v<float> / 2);
+    ring->setTouchable(false);
+    ring->setValue(currentSeconds);
+    ring_ = addChildAt(std::move(ring), getChildIndex(innerPicture_));
+
+    auto& juggler = plat::Juggler::main();
+    const double left = seconds_ - currentSeconds;
+    if (left <= 0) {
+        // Nothing left to count: show the end now, signal it on the next frame.
+        update(seconds_);
+        countdown_ = juggler.delayCall(0, [this] { finish(); }, plat::LifeLink(std::weak_ptr<const void>(lifeToken())));
+        return;
+    }
+    auto tween = juggler.tween(left);
+    CircleLoader* ring_at_start = ring_;
+    tween->target(*this)
+        .fromTo("value", [ring_at_start](float v) { ring_at_start->setValue(v); }, static_cast<float>(currentSeconds),
+                static_cast<float>(seconds_))
+        .onUpdate([this] { update(ring_->value()); })
+        .onComplete([this] { finish(); });
+    countdown_ = tween->handle();
+}
+
+void GameClock::update(double v) {
+    if (ring_ && ring_->value() != v) ring_->setValue(v);
+    const double remaining = seconds_ - v;
+    text_->setText(wholeSeconds(remaining));
+    ticked.dispatch(v);
+    if (remaining < LAST_SECONDS) enteredLastSecond.dispatch();
+}
+
+void GameClock::finish() {
+    if (ring_) ring_->setValue(seconds_);
+    text_->setText("0");
+    completed.dispatch();
+}
+
+void GameClock::onDispose() {
+    stopped_ = true;
+    completed.removeAll();
+    countdown_.kill();
+}
+
+}  // namespace okey
