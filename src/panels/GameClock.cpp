@@ -88,7 +88,10 @@ void GameClock::update(double v) {
     if (ring_ && ring_->value() != v) ring_->setValue(v);
     const double remaining = seconds_ - v;
     text_->setText(wholeSeconds(remaining));
+    // A listener may hide (and so release) the clock.
+    const std::weak_ptr<const void> alive(lifeToken());
     ticked.dispatch(v);
+    if (alive.expired() || stopped_) return;
     if (remaining < LAST_SECONDS) enteredLastSecond.dispatch();
 }
 

@@ -95,3 +95,29 @@ TEST(BoardPointTest, ShowsTheLastScore) {
 
 }  // namespace
 }  // namespace okey::test
+
+namespace okey::test {
+namespace {
+
+// The clock's own listeners may end it: nothing runs into the released clock.
+TEST_F(ClockHelperTest, ListenersMayHideTheClock) {
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        GameClock* c = helper.show(&stage, 35, 1);
+        int after = 0;
+        if (which == 0) c->ticked.add([&](double v) { if (v > 30) helper.hide(); });
+        if (which == 1) c->enteredLastSecond.add([&] { helper.hide(); });
+        if (which == 2) c->completed.add([&] { helper.hide(); });
+        c->enteredLastSecond.add([&] { ++after; });
+        c->startTimer(28);
+        runtime.advance(10000);
+        EXPECT_EQ(helper.clock(), nullptr);
+        EXPECT_EQ(stage.numChildren(), 0);
+        if (which == 1) {
+            EXPECT_EQ(after, 0);  // hidden by the listener before it
+        }
+    }
+}
+
+}  // namespace
+}  // namespace okey::test
