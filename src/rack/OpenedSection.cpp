@@ -137,8 +137,9 @@ void OpenedSection::layoutGrids() {
     auto placeRows = [h](std::vector<Row>& rows, float gridW, float widthDivisor, float margin) {
         const float rowW = gridW / widthDivisor;
         const float rowH = h / ROW_HEIGHT_DIVISOR;
-        const int perColumn = std::max(1, static_cast<int>(h / std::max(rowH, 1.0f)));
-        const int columns = (static_cast<int>(rows.size()) + perColumn - 1) / perColumn;
+        // As many columns as whole rows fit across; each holds an equal share.
+        const int columns = std::max(1, static_cast<int>(widthDivisor));
+        const int perColumn = (static_cast<int>(rows.size()) + columns - 1) / columns;
         const float colGap = (gridW - rowW * static_cast<float>(columns)) / static_cast<float>(columns + 1);
         const float rowGap = (h - rowH * static_cast<float>(perColumn)) / static_cast<float>(perColumn + 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
