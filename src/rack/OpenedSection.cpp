@@ -65,6 +65,9 @@ void OpenedSection::initialize() {
 }
 
 void OpenedSection::onDispose() {
+    // A zoom cut short must not leave every area placing without flights.
+    if (zooming_) isZoomTweenActive = false;
+    zooming_ = false;
     zoomTween_ = {};
     recordTimer_ = {};
     connections_.clear();
@@ -280,12 +283,14 @@ void OpenedSection::zoomMinus() { zoomTo(ZOOM_OUT_WIDTH, ZOOM_OUT_HEIGHT, 0, ZOO
 
 void OpenedSection::zoomTo(float width, float height, double delay, double recordMs, bool zoomed) {
     isZoomTweenActive = true;
+    zooming_ = true;
     zoomed_ = zoomed;
     recordTimer_ = {};
     auto* container = dynamic_cast<plat::ui::Component*>(parent());
     auto data = container ? std::dynamic_pointer_cast<plat::ui::PercentLayoutData>(container->layoutData()) : nullptr;
     auto finish = [this, recordMs] {
         isZoomTweenActive = false;
+        zooming_ = false;
         auto& sched = plat::Runtime::current().scheduler();
         recordTimer_ = plat::ScopedTimer(sched, sched.setTimeout(recordMs, [this] { recordPlaces(); }));
     };

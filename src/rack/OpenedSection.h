@@ -113,6 +113,7 @@ private:
     std::vector<Row> serialRows_;
     std::vector<Row> doubleRows_;
     bool zoomed_ = false;
+    bool zooming_ = false;
     bool built_ = false;
     plat::ScopedAnim zoomTween_;
     plat::ScopedTimer recordTimer_;

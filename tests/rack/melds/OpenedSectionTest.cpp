@@ -60,7 +60,7 @@ protected:
         section->validate();
     }
     ~OpenedSectionTest() override {
-        container->dispose();
+        container->dispose();  // frees the area with it
         OpenedSection::isZoomTweenActive = false;
     }
 
@@ -247,6 +247,33 @@ TEST_F(OpenedSectionTest, ZoomGrowsTheParentAfterItsDelayThenRecordsPlaces) {
     EXPECT_FLOAT_EQ(parentData->percentWidth(), 90);
     EXPECT_FLOAT_EQ(parentData->percentHeight(), 83);
     EXPECT_FALSE(OpenedSection::isZoomTweenActive);
+
+    // An area freed mid-zoom does not leave the others placing without flights.
+    section->zoomPlus();
+    section->dispose();
+    section = nullptr;
+    EXPECT_FALSE(OpenedSection::isZoomTweenActive);
+    runtime.advance(1500);
+}
+
+TEST_F(OpenedSectionTest, DragOverAMeldRowLightsItUntilItLeaves) {
+    auto rackCell = std::make_unique<Slot>(Block::ON_BOARD_BLOCK);
+    rackCell->setSize(80, 110);
+    rackCell->setPosition(20, 600);
+    Slot* rack = stage.addChild(std::move(rackCell));
+    rack->putBlock(tile(9, 1, 21));
+    rack->validate();
+    runtime.advance(16);
+    auto from = centreOf(*rack);
+    auto over = centreOf(*section->serialSlot(2, 3));
+    stage.processTouch(1, plat::TouchPhase::Began, from.x, from.y, clock.nowMs());
+    stage.processTouch(1, plat::TouchPhase::Moved, over.x, over.y, clock.nowMs());
+    EXPECT_EQ(section->serialRowBackground(2)->color(), OpenedSection::ROW_DRAG_COLOR);
+    EXPECT_EQ(section->serialRowBackground(1)->color(), OpenedSection::ROW_COLOR);
+    stage.processTouch(1, plat::TouchPhase::Moved, from.x, from.y, clock.nowMs());
+    EXPECT_EQ(section->serialRowBackground(2)->color(), OpenedSection::ROW_COLOR);
+    stage.processTouch(1, plat::TouchPhase::Ended, from.x, from.y, clock.nowMs());
+    for (Block* b : rack->blocks()) b->dispose();
 }
 
 }  // namespace
