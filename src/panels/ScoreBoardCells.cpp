@@ -1,0 +1,93 @@
+#include "panels/ScoreBoardCells.h"
+
+#include "panels/ScoreBoard.h"
+#include "platform/display/Quad.h"
+#include "platform/ui/LinearLayout.h"
+#include "shell/controls/StringHelper.h"
+
+namespace okey {
+
+namespace {
+constexpr std::uint32_t NAME_COLOR = 0xFFFFFF;
+constexpr std::uint32_t CHIPS_COLOR = 0x968833;
+
+// Seat s sits in column s + 1; column 0 is the hand number.
+int seatOf(int column) { return column - 1; }
+}  // namespace
+
+ScoreBoardHeaderRenderer::ScoreBoardHeaderRenderer(const ScoreBoard* board) : board_(board) {
+    auto layout = std::make_shared<plat::ui::VerticalLayout>();
+    layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
+    setLayout(layout);
+    auto bg = std::make_unique<plat::Quad>(10, 10, 0xFFFFFF);
+    background = bg.get();
+    setBackgroundSkin(std::move(bg));
+    imageGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
+    playerName = addChild(std::make_unique<plat::ui::Label>());
+    playerName->setFontColor(NAME_COLOR);
+    playerName->setHAlign(plat::HAlign::Center);
+    coinGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
+    coinText = coinGroup->addChild(std::make_unique<plat::ui::Label>());
+    coinText->setFontColor(CHIPS_COLOR);
+    bottomSpaceGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
+}
+
+void ScoreBoardHeaderRenderer::commitData() {
+    const int col = columnIndex();
+    const int seat = seatOf(col);
+    if (seat < 0 || seat >= ScoreSheet::SEATS) {
+        playerName->setText("El");
+        imageGroup->setVisible(false);
+        coinGroup->setVisible(false);
+        bottomSpaceGroup->setVisible(false);
+        tint_ = 0, tintAlpha_ = 0;
+        background->setAlpha(0);
+        return;
+    }
+    const std::optional<ScoreSheetUser>* user = nullptr;
+    if (const auto* c = column()) user = std::any_cast<std::optional<ScoreSheetUser>>(&c->data);
+    const bool seated = user && user->has_value();
+    playerName->setText(seated ? (*user)->name : std::string("Boş"));
+    imageGroup->setVisible(seated);
+    coinGroup->setVisible(seated);
+    bottomSpaceGroup->setVisible(true);
+    coinText->setText(seated ? StringHelper::parseNumberShort((*user)->coin) : std::string());
+
+    if (board_ && board_->isTeam() && seat % 2 == 0) {
+        tint_ = TEAM_COLOR, tintAlpha_ = TEAM_ALPHA;
+    } else {
+        tint_ = SEAT_COLORS[seat], tintAlpha_ = SEAT_ALPHA;
+    }
+    background->setColor(tint_);
+    background->setAlpha(tintAlpha_);
+}
+
+ScoreBoardRenderer::ScoreBoardRenderer(const ScoreBoard* board) : board_(board) {
+    auto layout = std::make_shared<plat::ui::HorizontalLayout>();
+    layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
+    layout->setVerticalAlign(plat::ui::VerticalAlign::Middle);
+    setLayout(layout);
+    auto bg = std::make_unique<plat::Quad>(10, 10, TEAM_COLOR);
+    background = bg.get();
+    background->setAlpha(0);
+    setBackgroundSkin(std::move(bg));
+    label = addChild(std::make_unique<plat::ui::Label>());
+    label->setHAlign(plat::HAlign::Center);
+}
+
+void ScoreBoardRenderer::commitData() {
+    teamMarked_ = false;
+    const int col = columnIndex();
+    if (col == 0) {
+        label->setText(std::to_string(rowIndex() + 1));
+    } else {
+        const auto* hand = data() ? std::any_cast<std::array<double, ScoreSheet::SEATS>>(data()) : nullptr;
+        const int seat = seatOf(col);
+        const bool team = board_ && board_->isTeam();
+        label->setText(hand ? std::to_string(scoreCellValue(*hand, seat, team)) : std::string());
+        teamMarked_ = team && seat % 2 == 0;
+    }
+    background->setAlpha(teamMarked_ ? TEAM_ALPHA : 0);
+}
+
+}  // namespace okey
