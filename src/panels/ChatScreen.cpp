@@ -1,0 +1,138 @@
+#include "panels/ChatScreen.h"
+
+#include <any>
+
+#include "panels/ChatMessageRenderer.h"
+#include "platform/core/Logger.h"
+#include "platform/display/Image.h"
+#include "platform/ui/LinearLayout.h"
+#include "shell/LanguageSelector.h"
+#include "platform/assets/AssetManager.h"
+#include "shell/StaticPool.h"
+
+namespace okey {
+
+namespace {
+
+constexpr float SEND_ICON_WIDTH = 315;
+
+std::unique_ptr<plat::Image> nineSlice(const char* name, plat::Rect centre) {
+    auto texture = StaticPool::am().getTexture(name);
+    if (!texture) return nullptr;
+    auto image = std::make_unique<plat::Image>(texture);
+    image->setScale9Grid(centre);
+    return image;
+}
+
+}  // namespace
+
+ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
+    // The texts of the language current now, so other players read the
+    // sender's words whatever their own language.
+    const auto& buttons = LanguageSelector::CHAT_MODULE.BUTTONS;
+    quickMessages_ = {
+        {buttons.HI.text(), "btn_quick_hi"},
+        {buttons.GOOD_LUCK.text(), "btn_quick_chance"},
+        {buttons.CONGRATS.text(), "btn_quick_cong"},
+        {buttons.THANKS.text(), "btn_quick_thanks"},
+        {buttons.PLEASE_QUICK.text(), "btn_quick_hurry"},
+    };
+    const float r = static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
+    auto layout = std::make_shared<plat::ui::VerticalLayout>();
+    layout->setGap(10 * r);
+    setLayout(layout);
+
+    if (auto bg = nineSlice("bg_chat_screen", plat::Rect{25 * r, 25 * r, 14 * r, 14 * r})) {
+        bg->setAlpha(0.9f);
+        setBackgroundSkin(std::move(bg));
+    }
+
+    messagesGroup_ = addChild(std::make_unique<plat::ui::LayoutGroup>());
+    messagesGroup_->setLayout(std::make_shared<plat::ui::VerticalLayout>());
+    lines_ = std::make_shared<plat::ui::ListCollection>();
+    messageList_ = messagesGroup_->addChild(std::make_unique<plat::ui::List>());
+    messageList_->setLayout(std::make_shared<plat::ui::VerticalLayout>());
+    messageList_->setItemRendererFactory([] { return std::make_unique<ChatMessageRenderer>(); });
+    messageList_->setSelectable(false);
+    messageList_->setDataProvider(lines_);
+
+    quickButtonList_ = addChild(std::make_unique<plat::ui::List>());
+    auto quickLayout = std::make_shared<plat::ui::HorizontalLayout>();
+    quickLayout->setGap(10 * r);
+    quickButtonList_->setLayout(quickLayout);
+    quickButtonList_->setItemRendererFactory([] { return std::make_unique<ChatButtonRenderer>(); });
+    quickButtonList_->setSelectable(false);
+    std::vector<std::any> quick(quickMessages_.begin(), quickMessages_.end());
+    quickButtonList_->setDataProvider(std::make_shared<plat::ui::ListCollection>(std::move(quick)));
+    connections_.add(quickButtonList_->itemTriggered.add([this](int index) { sendQuickMessage(index); }));
+
+    sendMessageGroup_ = addChild(std::make_unique<plat::ui::LayoutGroup>());
+    auto sendLayout = std::make_shared<plat::ui::HorizontalLayout>();
+    sendLayout->setGap(10 * r);
+    sendMessageGroup_->setLayout(sendLayout);
+    messageInput_ = sendMessageGroup_->addChild(std::make_unique<plat::ui::TextInput>());
+    if (auto skin = nineSlice("bg_text_input", plat::Rect{25, 25, 14, 14})) messageInput_->setBackgroundSkin(std::move(skin));
+    plat::ui::TextFormat format;
+    format.font = "ChunkFive2";
+    format.size = static_cast<float>(StaticPool::DEFAULT_FONT_SIZE);
+    format.color = 0x000000;
+    format.hAlign = plat::HAlign::Left;
+    messageInput_->setTextFormat(format);
+    sendButton_ = sendMessageGroup_->addChild(std::make_unique<ExtButton>());
+    if (auto texture = StaticPool::am().getTexture("btn_send_message")) {
+        auto icon = std::make_unique<plat::Image>(texture);
+        const float w = SEND_ICON_WIDTH * r;
+        icon->setSize(w, texture->width() > 0 ? w * texture->height() / texture->width() : w);
+        sendButton_->setDefaultIcon(std::move(icon));
+    }
+    connections_.add(sendButton_->triggered.add([this] { sendTypedMessage(); }));
+
+    closeButton_ = addChild(std::make_unique<ExtButton>());
+    closeButton_->setLabel("X");
+    connections_.add(closeButton_->triggered.add([this] { setVisible(false); }));
+
+    instance_ = this;
+    makeCurrent();
+}
+
+ChatScreen::~ChatScreen() { release(); }
+
+void ChatScreen::initialize() {
+    LayoutGroupInject::initialize();
+    instance_ = this;
+    makeCurrent();
+}
+
+void ChatScreen::onDispose() {
+    release();
+    LayoutGroupInject::onDispose();
+}
+
+void ChatScreen::release() {
+    // Only the panel still held takes itself out; a newer one stays.
+    if (instance_ == this) instance_ = nullptr;
+    connections_.clear();
+}
+
+void ChatScreen::showMessage(const ChatLine& line) {
+    lines_->add(line);
+    messageList_->scrollToDisplayIndex(lines_->length() - 1, 0.5);
+}
+
+void ChatScreen::sendQuickMessage(int index) {
+    if (index < 0 || index >= static_cast<int>(quickMessages_.size())) {
+        plat::Logger::warning("chat: no quick message at " + std::to_string(index));
+        return;
+    }
+    sender_.sendChat(quickMessages_[static_cast<size_t>(index)].text);
+}
+
+void ChatScreen::sendTypedMessage() {
+    // Only an empty field is refused; blanks go as they are.
+    std::string text = messageInput_->text();
+    if (text.empty()) return;
+    messageInput_->setText("");
+    sender_.sendChat(text);
+}
+
+}  // namespace okey
