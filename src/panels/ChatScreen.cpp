@@ -78,6 +78,7 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     format.color = 0x000000;
     format.hAlign = plat::HAlign::Left;
     messageInput_->setTextFormat(format);
+    messageInput_->setSize(600 * r, 80 * r);
     sendButton_ = sendMessageGroup_->addChild(std::make_unique<ExtButton>());
     if (auto texture = StaticPool::am().getTexture("btn_send_message")) {
         auto icon = std::make_unique<plat::Image>(texture);
@@ -88,6 +89,7 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     connections_.add(sendButton_->triggered.add([this] { sendTypedMessage(); }));
 
     closeButton_ = addChild(std::make_unique<ExtButton>());
+    closeButton_->setTextFormat(format);
     closeButton_->setLabel("X");
     connections_.add(closeButton_->triggered.add([this] { setVisible(false); }));
 
