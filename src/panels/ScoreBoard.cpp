@@ -1,5 +1,7 @@
 #include "panels/ScoreBoard.h"
 
+#include <algorithm>
+
 #include "panels/ScoreBoardCells.h"
 #include "platform/ui/LinearLayout.h"
 #include "table/GameCoordinator.h"
@@ -8,6 +10,7 @@ namespace okey {
 
 namespace {
 constexpr float HAND_COLUMN_WIDTH = 100;
+constexpr float TOTAL_HEIGHT = 60;
 
 bool teamFromGameState() {
     const auto& rs = GameCoordinator::getInstance().roomSettings;
@@ -17,11 +20,7 @@ bool teamFromGameState() {
 
 ScoreBoard::ScoreBoard(std::function<bool()> isTeam)
     : isTeamSource_(isTeam ? std::move(isTeam) : std::function<bool()>(teamFromGameState)) {
-    setLayout(std::make_shared<plat::ui::VerticalLayout>());
     contentGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
-    auto layout = std::make_shared<plat::ui::VerticalLayout>();
-    layout->setHorizontalAlign(plat::ui::HorizontalAlign::Justify);
-    contentGroup->setLayout(layout);
     scoreGrid = contentGroup->addChild(std::make_unique<plat::ui::DataGrid>());
     totalGrid = contentGroup->addChild(std::make_unique<plat::ui::DataGrid>());
     totalGrid->setHeaderOnly(true);
@@ -62,6 +61,18 @@ void ScoreBoard::setScoreBoard(const std::array<std::optional<ScoreSheetUser>, S
 
     scoreGrid->redraw();
     totalGrid->redraw();
+}
+
+// The hands fill the board above the totals row.
+void ScoreBoard::draw() {
+    const float w = width(), h = height();
+    if (w > 0 && h > 0) {
+        contentGroup->setSize(w, h);
+        scoreGrid->setSize(w, std::max(0.0f, h - TOTAL_HEIGHT));
+        totalGrid->setSize(w, TOTAL_HEIGHT);
+        totalGrid->setY(std::max(0.0f, h - TOTAL_HEIGHT));
+    }
+    LayoutGroupInject::draw();
 }
 
 }  // namespace okey

@@ -26,6 +26,9 @@ public:
     plat::ui::DataGrid* scoreGrid = nullptr;
     plat::ui::DataGrid* totalGrid = nullptr;
 
+protected:
+    void draw() override;
+
 private:
     std::function<bool()> isTeamSource_;
     bool team_ = false;

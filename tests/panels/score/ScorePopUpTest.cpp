@@ -90,7 +90,9 @@ TEST_F(ScorePopUpTest, SlidesInAndOutThenRemovesItself) {
 
 TEST_F(ScorePopUpTest, Snapshot) {
     auto& am = StaticPool::am();
-    for (const char* atlas : {"table.xml"}) am.enqueue(std::filesystem::path(OKEY_SOURCE_DIR) / "assets/app/atlases" / atlas);
+    plat::ui::Label::globalStyle() = plat::ui::TextFormat{"SansSerif0", 22, 0xFFFFFF};
+    StaticPool::STAGE_WIDTH = 1280, StaticPool::STAGE_HEIGHT = 720;  // the snapshot stage
+    for (const char* atlas : {"table.xml", "ui.xml"}) am.enqueue(std::filesystem::path(OKEY_SOURCE_DIR) / "assets/app/atlases" / atlas);
     am.loadQueue();
     for (int i = 0; i < 200 && am.progress() < 1; ++i) runtime.advance(16);
     auto* p = ScorePopUp::open(std::make_unique<ScorePopUp>(fakeRequest(), [] { return true; }));
@@ -100,6 +102,8 @@ TEST_F(ScorePopUpTest, Snapshot) {
     auto pixels = plat::gl::renderToPixels(stage);
     if (!pixels) GTEST_SKIP() << "no GL context";
     plat::gl::renderToPng(stage, std::string(OKEY_BINARY_DIR) + "/score-sheet.png");
+    plat::ui::Label::globalStyle() = plat::ui::TextFormat{};
+    StaticPool::STAGE_WIDTH = StaticPool::PRESET_WIDTH, StaticPool::STAGE_HEIGHT = StaticPool::PRESET_HEIGHT;
 }
 
 }  // namespace
