@@ -6,6 +6,7 @@
 #include "platform/core/Logger.h"
 #include "platform/display/Image.h"
 #include "platform/ui/LinearLayout.h"
+#include "platform/ui/TiledRowsLayout.h"
 #include "shell/LanguageSelector.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
@@ -57,8 +58,10 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     messageList_->setDataProvider(lines_);
 
     quickButtonList_ = addChild(std::make_unique<plat::ui::List>());
-    auto quickLayout = std::make_shared<plat::ui::HorizontalLayout>();
+    // The list lays tiles side by side; a linear layout would stack them.
+    auto quickLayout = std::make_shared<plat::ui::TiledRowsLayout>();
     quickLayout->setGap(10 * r);
+    quickLayout->setRequestedColumnCount(static_cast<int>(quickMessages_.size()));
     quickButtonList_->setLayout(quickLayout);
     quickButtonList_->setItemRendererFactory([] { return std::make_unique<ChatButtonRenderer>(); });
     quickButtonList_->setSelectable(false);
