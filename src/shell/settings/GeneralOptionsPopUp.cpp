@@ -23,6 +23,7 @@
 #include "shell/ScreenPool.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
+#include "shell/popups/PanelHeader.h"
 #include "shell/UserHelper.h"
 #include "shell/controls/AlphaQuad.h"
 #include "shell/controls/DefaultButton.h"
@@ -39,7 +40,6 @@ using plat::ui::ToggleSwitch;
 
 // Layout in design units of the 1920 x 1080 reference screen.
 constexpr float HEADER_HEIGHT = 140;
-constexpr float CLOSE_SIZE = 96;
 constexpr float CLOSE_MARGIN = 24;
 constexpr float OPTIONS_TOP = 180;
 constexpr float COLUMN_LEFT = 120;
@@ -180,35 +180,11 @@ void GeneralOptionsPopUp::initialize() {
 }
 
 void GeneralOptionsPopUp::buildHeader() {
-    auto header = std::make_unique<plat::ui::LayoutGroup>();
-    header->setName("headerGroup");
-    header->setSize(stageWidth(), HEADER_HEIGHT * ratio());
-    if (auto texture = ShellServices::texture("bg_header_gradient")) {
-        auto bg = std::make_unique<plat::Image>(texture);
-        bg->setColor(HEADER_TINT);
-        headerBackground_ = bg.get();
-        header->setBackgroundSkin(std::move(bg));
-    }
-    headerGroup_ = addChild(std::move(header));
-
-    auto title = std::make_unique<DefaultLabel>(LanguageSelector::GENERAL_OPTIONS.LABELS.TITLE_OPTIONS.text());
-    title->setName("titleLabel");
-    title->setFontSize(static_cast<float>(1.5 * StaticPool::DEFAULT_FONT_SIZE));
-    titleLabel_ = headerGroup_->addChild(std::move(title));
-
-    auto close = std::make_unique<ExtButton>();
-    close->setName("closeButton");
-    const float size = CLOSE_SIZE * ratio();
-    if (auto texture = ShellServices::texture("btn_close")) {
-        auto skin = std::make_unique<plat::ui::ImageSkin>(texture);
-        skin->setWidth(size);
-        skin->setHeight(size);
-        close->setDefaultSkin(std::move(skin));
-    } else {
-        close->setDefaultSkin(std::make_unique<plat::Quad>(size, size, 0x757575));
-    }
-    close->setSize(size, size);
-    closeButton_ = headerGroup_->addChild(std::move(close));
+    PanelHeader header = PanelHeader::build(*this, HEADER_TINT, LanguageSelector::GENERAL_OPTIONS.LABELS.TITLE_OPTIONS.text());
+    headerGroup_ = header.group;
+    headerBackground_ = header.background;
+    titleLabel_ = header.title;
+    closeButton_ = header.closeButton;
     connections_ += closeButton_->triggered.add([this] { this->close(); });
 }
 
