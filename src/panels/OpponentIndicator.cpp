@@ -115,10 +115,11 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     }
     setBarProgress(0);
 
-    // The shelf stands beside the badge, towards the middle of the table.
+    // The shelf stands above a side badge and right of the top one, clear of
+    // the balloons, which stand towards the middle of the table.
     const float shelf = SHORT_SIDE * r;
-    if (side == "right") makeGiftGroup(shelf, -shelf - GIFT_GAP * r, 0);
-    else makeGiftGroup(shelf, badgeWidth_ + GIFT_GAP * r, 0);
+    if (isTop()) makeGiftGroup(shelf, badgeWidth_ + GIFT_GAP * r, 0);
+    else makeGiftGroup(shelf, 0, -shelf - GIFT_GAP * r);
 
     // The seat this badge shows, from the own seat as the table knows it now;
     // the panel sets it again with every table.
