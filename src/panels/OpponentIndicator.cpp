@@ -66,9 +66,12 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     setSize(badgeWidth_, badgeHeight_);
     const std::string art = "bg_player_" + side;
 
+    // It grows away from its screen edge, so a badge in turn stays whole.
     auto body = std::make_unique<plat::Sprite>();
-    body->setPivot(badgeWidth_ / 2, badgeHeight_ / 2);
-    body->setPosition(badgeWidth_ / 2, badgeHeight_ / 2);
+    const float px = side == "left" ? 0 : side == "right" ? badgeWidth_ : badgeWidth_ / 2;
+    const float py = isTop() ? 0 : badgeHeight_ / 2;
+    body->setPivot(px, py);
+    body->setPosition(px, py);
     body_ = addChild(std::move(body));
     if (auto bg = picture(art, badgeWidth_, badgeHeight_)) body_->addChild(std::move(bg));
 

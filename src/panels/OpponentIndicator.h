@@ -85,6 +85,8 @@ public:
     plat::DisplayObjectContainer* timerGroup() const { return timerGroup_; }
     plat::Quad* timer() const { return timer_; }
     plat::DisplayObjectContainer* contentGroup() const { return contentGroup_; }
+    // What balloons point at: the drawn badge, grown or not.
+    plat::DisplayObject* balloonAnchor() const { return body_; }
 
     bool isActive() const { return active_; }
     // 0 at rest, 1 grown (the eased scale follows it).
@@ -107,7 +109,7 @@ private:
 
     float badgeWidth_ = 0, badgeHeight_ = 0;
     std::optional<std::string> playerId_;
-    plat::Sprite* body_ = nullptr;  // everything that grows, pivot at its centre
+    plat::Sprite* body_ = nullptr;  // everything that grows, pivot on its screen edge
     plat::DisplayObjectContainer* timerGroup_ = nullptr;
     plat::Quad* timer_ = nullptr;
     plat::DisplayObjectContainer* contentGroup_ = nullptr;

@@ -236,5 +236,31 @@ TEST_F(OpponentsTest, DisposingThePanelTakesItsBalloonsAndTimersWithIt) {
     frames(5000);  // no timer or tween runs into the freed panel
 }
 
+TEST_F(OpponentsTest, APanelDestroyedWithoutDisposeStillClosesItsBalloons) {
+    panel->setMultiplePlayers(fullRoom(), 0);
+    panel->showBalloon("bir", 1, 0);
+    frames(100);
+    stage.removeChild(panel);
+    panel = nullptr;
+    frames(16);
+    EXPECT_EQ(plat::ui::PopUpManager::instance().popUpCount(), 0);
+    frames(5000);
+}
+
+TEST_F(OpponentsTest, ABalloonGrowsWithItsWordsThenWrapsAtItsWidth) {
+    ChatBalloon balloon;
+    balloon.setText("Selam");
+    const float maxWidth = ChatBalloon::MAX_WIDTH * static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
+    const float oneLine = balloon.label()->height();
+    EXPECT_LT(balloon.label()->width(), maxWidth);
+    EXPECT_EQ(balloon.label()->numLines(), 1);
+    balloon.setText(std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c'));
+    EXPECT_FLOAT_EQ(balloon.label()->width(), maxWidth);
+    EXPECT_GT(balloon.label()->numLines(), 1);
+    EXPECT_GT(balloon.label()->height(), oneLine);
+    balloon.setText("Kısa");
+    EXPECT_LT(balloon.label()->width(), maxWidth) << "shrinks back for a short line";
+}
+
 }  // namespace
 }  // namespace okey::test
