@@ -9,7 +9,6 @@
 #include "platform/core/Logger.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
-#include "platform/display/Stage.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/TextureMaskStyle.h"
@@ -130,8 +129,6 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
         const unsigned step = side == "right" ? 1 : side == "top" ? 2 : 3;
         slotId = (me->slot + step) % SEAT_COUNT;
     }
-
-    touch_ = touch.add([this](plat::TouchEvent& e) { onTouch(e); });
 }
 
 OpponentIndicator::~OpponentIndicator() { stopAll(); }
@@ -257,22 +254,6 @@ void OpponentIndicator::tap() {
     }
     if (hooks.openProfile) hooks.openProfile(*playerId_);
     else plat::Logger::warning("seat badge: no profile to open");
-}
-
-void OpponentIndicator::onTouch(plat::TouchEvent& e) {
-    if (touchId_ < 0) {
-        if (const plat::Touch* t = e.getTouch(this, plat::TouchPhase::Began)) touchId_ = t->id;
-        return;
-    }
-    for (const plat::Touch& t : e.touches()) {
-        if (t.id != touchId_ || t.phase != plat::TouchPhase::Ended) continue;
-        touchId_ = -1;
-        // A tap ends on the badge; a finger lifted elsewhere is no tap.
-        plat::Stage* s = stage();
-        plat::DisplayObject* hit = s ? s->hitTest(plat::Point{t.globalX, t.globalY}) : nullptr;
-        if (hit && contains(hit)) tap();
-        return;
-    }
 }
 
 void OpponentIndicator::stopAll() {

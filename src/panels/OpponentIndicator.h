@@ -14,9 +14,9 @@
 
 #include "panels/IGiftSender.h"
 #include "panels/SeatBadge.h"
+#include "panels/TapGesture.h"
 #include "platform/anim/Animatable.h"
 #include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/display/TextField.h"
 
@@ -105,7 +105,6 @@ private:
     void startTurnBar(double turnTime);
     void stopAll();
     void layoutName(bool withPhoto);
-    void onTouch(plat::TouchEvent& e);
 
     float badgeWidth_ = 0, badgeHeight_ = 0;
     std::optional<std::string> playerId_;
@@ -121,8 +120,7 @@ private:
     float barProgress_ = 0;
     plat::ScopedAnim growTween_;
     plat::ScopedAnim barTween_;
-    int touchId_ = -1;
-    plat::ScopedConnection touch_;
+    TapGesture tapGesture_{*this, [this] { tap(); }};
     plat::ScopedConnection photoError_;
 };
 
