@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "panels/PlayerPhoto.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
 #include "table/TableRecords.h"
@@ -55,7 +56,7 @@ ChatMessageRenderer::ChatMessageRenderer() {
 void ChatMessageRenderer::commitData() {
     const ChatLine* line = data() ? std::any_cast<ChatLine>(data()) : nullptr;
     if (!line) return;
-    avatar_->setSource(line->avatar);
+    showPlayerPhoto(*avatar_, line->avatar);
     name_->setText(line->name);
     message_->setText(line->message);
     if (bubble_) bubble_->setColor(bubbleTint(line->index));

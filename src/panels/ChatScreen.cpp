@@ -7,7 +7,6 @@
 #include "platform/display/Image.h"
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/TiledRowsLayout.h"
-#include "shell/LanguageSelector.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
 
@@ -28,16 +27,9 @@ std::unique_ptr<plat::Image> nineSlice(const char* name, plat::Rect centre) {
 }  // namespace
 
 ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
-    // The texts of the language current now, so other players read the
+    // The words of the language current now, so other players read the
     // sender's words whatever their own language.
-    const auto& buttons = LanguageSelector::CHAT_MODULE.BUTTONS;
-    quickMessages_ = {
-        {buttons.HI.text(), "btn_quick_hi"},
-        {buttons.GOOD_LUCK.text(), "btn_quick_chance"},
-        {buttons.CONGRATS.text(), "btn_quick_cong"},
-        {buttons.THANKS.text(), "btn_quick_thanks"},
-        {buttons.PLEASE_QUICK.text(), "btn_quick_hurry"},
-    };
+    quickMessages_ = quickMessages();
     const float r = static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
     auto layout = std::make_shared<plat::ui::VerticalLayout>();
     layout->setGap(10 * r);
@@ -95,28 +87,19 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     closeButton_->setTextFormat(format);
     closeButton_->setLabel("X");
     connections_.add(closeButton_->triggered.add([this] { setVisible(false); }));
-
-    instance_ = this;
-    makeCurrent();
 }
 
-ChatScreen::~ChatScreen() { release(); }
+ChatScreen::~ChatScreen() = default;
 
 void ChatScreen::initialize() {
     LayoutGroupInject::initialize();
-    instance_ = this;
     makeCurrent();
 }
 
 void ChatScreen::onDispose() {
-    release();
-    LayoutGroupInject::onDispose();
-}
-
-void ChatScreen::release() {
-    // Only the panel still held takes itself out; a newer one stays.
-    if (instance_ == this) instance_ = nullptr;
+    releaseCurrent();
     connections_.clear();
+    LayoutGroupInject::onDispose();
 }
 
 void ChatScreen::showMessage(const ChatLine& line) {

@@ -10,20 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/RoomSettings.h"
+
 namespace okey {
 
 constexpr unsigned SEAT_COUNT = 4;
-
-// The table options of a room, as the server names them.
-struct RoomSettings {
-    bool is_assist = false;
-    bool is_folding = false;
-    bool is_team = false;
-    std::int64_t min_coin = 0;
-    std::uint32_t turns = 0;
-    std::optional<std::int64_t> stage;  // tournaments only
-    bool operator==(const RoomSettings&) const = default;
-};
 
 // One seated user; `slot` is the absolute seat 0..3.
 struct PlayerRecord {
@@ -52,14 +43,10 @@ struct ChatLine {
 };
 
 // Parsers: nothing (and the reason) for a value that is not a usable record.
-std::optional<RoomSettings> parseRoomSettings(const nlohmann::json& value, std::string& error);
+// (The room's settings: parseRoomSettings and toJson of shell/RoomSettings.h.)
 std::optional<PlayerRecord> parsePlayerRecord(const nlohmann::json& value, std::string& error);
 // Players that are no usable record, or that take a seat already taken, are
 // dropped and logged; the room itself needs an `id`.
 std::optional<RoomRecord> parseRoomRecord(const nlohmann::json& value, std::string& error);
-
-// Sent back as the server sent it (a waiting table re-created after a
-// reconnection).
-nlohmann::ordered_json toJson(const RoomSettings& settings);
 
 }  // namespace okey
