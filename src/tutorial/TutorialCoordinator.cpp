@@ -48,6 +48,14 @@ void freeTile(Block* tile) {
     plat::Runtime::current().defer([owned] {});
 }
 
+// The rack's tiles that went down as melds leave it; its points follow at
+// once (a removal alone does not score the rack again).
+template <std::size_t N>
+void emptyCells(TutorialScreen& s, const std::array<int, N>& cells) {
+    for (int i : cells) freeTile(s.okeyBoard->removeBlock(i));
+    s.okeyBoard->calculateBoard();
+}
+
 HandOptions chainHand() {
     HandOptions h;
     h.isChain = true;
@@ -202,9 +210,8 @@ void TutorialCoordinator::stepListener(int value) {
             break;
         case 5:
             armButton(true, [this] {
-                if (TutorialScreen* sc = screen())
-                    for (int i : TutorialScript::FIRST_OPENING_CELLS) freeTile(sc->okeyBoard->removeBlock(i));
                 state().alreadyOpened = true;
+                if (TutorialScreen* sc = screen()) emptyCells(*sc, TutorialScript::FIRST_OPENING_CELLS);
             });
             break;
         case 6:
@@ -218,8 +225,7 @@ void TutorialCoordinator::stepListener(int value) {
             break;
         case 9:
             armButton(true, [this] {
-                if (TutorialScreen* sc = screen())
-                    for (int i : TutorialScript::SECOND_OPENING_CELLS) freeTile(sc->okeyBoard->removeBlock(i));
+                if (TutorialScreen* sc = screen()) emptyCells(*sc, TutorialScript::SECOND_OPENING_CELLS);
             });
             break;
         default:

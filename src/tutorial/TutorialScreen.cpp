@@ -249,16 +249,21 @@ void TutorialScreen::buildLayout() {
                                                             gc_.currentRound));
     gamePanelGroup->setGiftButtonEnabled(false);
 
+    // The turn clock lies under the action bar: it never runs here, while
+    // the buttons beside it must stay in reach.
+    tempLayer = addChild(group());
+    tempLayer->setTouchable(false);
+
     gameButtonGroup = addChild(std::make_unique<ActionButtons>());
+    gameButtonGroup->setMask(std::make_unique<plat::Quad>(10, 10, 0xFFFFFF));
+    // Pairs are never opened on this table; the button would only cover the clock.
+    gameButtonGroup->doubleOpenButton->setVisible(false);
 
     helpButton = addChild(headerButton("btn_game_help", HEADER_BUTTON_WIDTH * wr()));
     optionsButton = addChild(headerButton("btn_options", HEADER_BUTTON_WIDTH * wr()));
     connections_ += optionsButton->triggered.add([this] {
         if (gameDrawer) gameDrawer->toggleRightDrawer();
     });
-
-    tempLayer = addChild(group());
-    tempLayer->setTouchable(false);
 
     wirePiles();
 }
@@ -332,42 +337,67 @@ void TutorialScreen::layoutTable() {
     if (auto* arrow = boardPointCallout->getChildByName("arrow")) arrow->setPosition(cw / 2 - arrow->width() / 2, ch);
     boardPointCallout->setPosition(rackX + rackW - cw - m, rackY - ch - 12 * wr());
 
-    // The badges round the table area; the action bar over it, below the header.
+    // The badges round the table area; the action bar over it, below the
+    // header. The bar shows only what lies within it: a button slid out
+    // stays out of sight (and of reach) even where the bar is not at the edge.
     const float sideW = OpponentIndicator::SHORT_SIDE * wr();
     opponentsGroup->setSize(W, rackY);
     opponentsGroup->setPosition(0, 0);
-    const float headerH = HEADER_BUTTON_WIDTH * wr() + 2 * m;
+    const float headerW = HEADER_BUTTON_WIDTH * wr();
+    const float headerH = headerW + 2 * m;
     const float barLeft = sideW + m;
-    gameButtonGroup->setSize(W - barLeft, std::max(10.0f, rackY - m - headerH));
+    const float barW = W - barLeft, barH = std::max(10.0f, rackY - m - headerH);
+    gameButtonGroup->setSize(barW, barH);
     gameButtonGroup->setPosition(barLeft, headerH);
+    if (auto* clip = gameButtonGroup->mask()) {
+        clip->setWidth(barW);
+        clip->setHeight(barH);
+    }
 
-    // The other seats' piles in the table's top corners.
+    // The other seats' piles in the top corners: the top player's at the
+    // left, the right neighbour's left of the header buttons.
     const float rightColumn = std::max(sideW, ActionButtons::WIDE_ICON_WIDTH * wr()) + m;
     leftTop_.group->setSize(96 * hr(), 136 * hr());
     leftTop_.group->setPosition(barLeft, m);
+    const float rightTopX = W - 2 * (headerW + m) - m - 96 * wr();
     rightTop_.group->setSize(96 * wr(), 136 * wr());
-    rightTop_.group->setPosition(W - rightColumn - 96 * wr(), m);
+    rightTop_.group->setPosition(rightTopX, m);
 
     // The melds area between the arranging buttons and the right column.
     const float areaLeft = barLeft + ActionButtons::WIDE_ICON_WIDTH * wr() + m;
-    const float areaRight = W - rightColumn;
+    const float areaRight = std::min(W - rightColumn, rightTopX - m);
     middleTableGroup_->setSize(std::max(10.0f, areaRight - areaLeft), std::max(10.0f, rowY - 2 * m));
     middleTableGroup_->setPosition(areaLeft, m);
 
     for (const Pile* p : {&available_, &indicator_, &left_, &right_, &rightTop_, &leftTop_})
         p->slot->setSize(p->group->explicitWidth(), p->group->explicitHeight());
 
-    // Header buttons in the top right corner; the information panel at the
-    // bottom right, above the own pile when it does not fit beside it.
-    const float headerW = HEADER_BUTTON_WIDTH * wr();
+    // Header buttons in the top right corner. The information panel goes
+    // where it can be largest without covering the right badge, the right
+    // column's buttons or the own pile: beside that pile in the bottom right
+    // corner, or above it in the right column.
     optionsButton->setPosition(W - headerW - m, m);
     helpButton->setPosition(W - 2 * headerW - 2 * m, m);
+    gamePanelGroup->setScale(1);
     gamePanelGroup->validate();
-    const float panelW = gamePanelGroup->width(), panelH = gamePanelGroup->height();
-    if (rackX + rackW + m + ownPileW + m + panelW <= W - m / 2)
-        gamePanelGroup->setPosition(W - panelW - m / 2, H - panelH - m);
-    else
-        gamePanelGroup->setPosition(W - panelW - m / 2, H - m - ownPileH - m - panelH);
+    const float panelW = std::max(1.0f, gamePanelGroup->width()), panelH = std::max(1.0f, gamePanelGroup->height());
+    // Below the right badge and below the back button of the player's turn.
+    const float badgeBottom = rackY / 2 + OpponentIndicator::LONG_SIDE * wr() / 2;
+    float backBottom = 0;
+    if (ExtButton* back = gameButtonGroup->backActionButton.get()) {
+        back->validate();
+        const float centre = headerH + barH / 2 + gameButtonGroup->placement(*back).verticalCenter();
+        backBottom = centre + back->height() / 2;
+    }
+    const float panelTop = std::max(badgeBottom, backBottom) + m;
+    const float besideX = right_.group->x() + ownPileW + m;
+    const float besideScale = std::min({1.0f, (W - m / 2 - besideX) / panelW, (H - m - panelTop) / panelH});
+    const float aboveBottom = std::min(right_.group->y(), boardPointCallout->y()) - m;
+    const float aboveScale = std::min({1.0f, (rightColumn - m / 2) / panelW, (aboveBottom - panelTop) / panelH});
+    const float scale = std::max(0.05f, std::max(besideScale, aboveScale));
+    gamePanelGroup->setScale(scale);
+    const float panelBottom = besideScale >= aboveScale ? H - m : aboveBottom;
+    gamePanelGroup->setPosition(W - m / 2 - panelW * scale, panelBottom - panelH * scale);
 
     tempLayer->setSize(W, H);
     drawerLayer_->setSize(W, H);

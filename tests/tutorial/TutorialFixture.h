@@ -232,6 +232,7 @@ protected:
 
     // Runs the tutorial from its start to the shown step `to` by the taught moves.
     void playTo(int to);
+    void advanceTo(int to);
 
     const float W, H;
     std::filesystem::path dataDir;
@@ -252,41 +253,48 @@ inline void TutorialFixture::playTo(int to) {
     ASSERT_TRUE(script().startTutorial());
     frames(TutorialCoordinator::TOUR_DELAY_MS + 32);
     ASSERT_EQ(step(), 0);
-    if (to == 0) return;
-    tapOn(stepButton());
-    frames(TutorialCoordinator::SETUP_DELAY_MS + 32);
-    ASSERT_EQ(step(), 1);
-    if (to == 1) return;
-    dragOnto(table()->leftSlot, cell(TutorialScript::DRAW_CELL));
-    ASSERT_EQ(step(), 2);
-    if (to == 2) return;
-    frames(600);  // the back button slides in
-    tapOn(table()->gameButtonGroup->backActionButton.get());
-    ASSERT_EQ(step(), 3);
-    if (to == 3) return;
-    dragOnto(table()->availableSlot, cell(TutorialScript::DRAW_CELL));
-    ASSERT_EQ(step(), 4);
-    frames(400);  // the rack scores the drawn tile
-    if (to == 4) return;
-    tapOn(table()->gameButtonGroup->serialOpenButton.get());
-    ASSERT_EQ(step(), 5);
-    frames(800);
-    if (to == 5) return;
-    dragOnto(cell(TutorialScript::DISCARD_CELL), table()->rightSlot);
-    frames(TutorialCoordinator::DISCARD_DELAY_MS + 32);
-    ASSERT_EQ(step(), 6);
-    if (to == 6) return;
-    tapOn(stepButton());
-    frames(4 * TutorialCoordinator::OPPONENT_DELAY_MS + 32);
-    ASSERT_EQ(step(), 7);
-    if (to == 7) return;
-    dragOnto(table()->availableSlot, cell(TutorialScript::DRAW_CELL));
-    ASSERT_EQ(step(), 8);
-    frames(400);
-    if (to == 8) return;
-    tapOn(table()->gameButtonGroup->serialOpenButton.get());
-    ASSERT_EQ(step(), 9);
-    frames(800);
+    advanceTo(to);
+}
+
+// The taught move of each step, until the step `to` shows.
+inline void TutorialFixture::advanceTo(int to) {
+    while (step() >= 0 && step() < to) {
+        const int at = step();
+        switch (at) {
+            case 0:
+                tapOn(stepButton());
+                frames(TutorialCoordinator::SETUP_DELAY_MS + 32);
+                break;
+            case 1:
+                dragOnto(table()->leftSlot, cell(TutorialScript::DRAW_CELL));
+                frames(600);  // the back button slides in
+                break;
+            case 2:
+                tapOn(table()->gameButtonGroup->backActionButton.get());
+                break;
+            case 3:
+            case 7:
+                dragOnto(table()->availableSlot, cell(TutorialScript::DRAW_CELL));
+                frames(400);  // the rack scores the drawn tile
+                break;
+            case 4:
+            case 8:
+                tapOn(table()->gameButtonGroup->serialOpenButton.get());
+                frames(800);
+                break;
+            case 5:
+                dragOnto(cell(TutorialScript::DISCARD_CELL), table()->rightSlot);
+                frames(TutorialCoordinator::DISCARD_DELAY_MS + 32);
+                break;
+            case 6:
+                tapOn(stepButton());
+                frames(4 * TutorialCoordinator::OPPONENT_DELAY_MS + 32);
+                break;
+            default:
+                return;
+        }
+        ASSERT_EQ(step(), at + 1) << "the taught move of step " << at;
+    }
 }
 
 }  // namespace okey::test
