@@ -48,11 +48,19 @@ void freeTile(Block* tile) {
     plat::Runtime::current().defer([owned] {});
 }
 
-// The rack's tiles that went down as melds leave it; its points follow at
-// once (a removal alone does not score the rack again).
-template <std::size_t N>
-void emptyCells(TutorialScreen& s, const std::array<int, N>& cells) {
-    for (int i : cells) freeTile(s.okeyBoard->removeBlock(i));
+// The rack's tiles of the melds laid since `before` leave the rack (the
+// table shows them in their rows now); its points follow at once, as a
+// removal alone does not score the rack again. Only tiles that went down
+// leave: nothing is lost when the rack is not as the lesson expects.
+void removeLaidTiles(TutorialScreen& s, std::size_t before) {
+    const MeldList& laid = s.laidMelds();
+    for (std::size_t m = before; m < laid.size(); ++m)
+        for (TileId id : laid[m])
+            for (std::size_t i = 0; i < s.okeyBoard->slots.size(); ++i)
+                if (Block* b = s.okeyBoard->slots[i]->topBlock(); b && b->rawIndex == id) {
+                    freeTile(s.okeyBoard->removeBlock(static_cast<int>(i)));
+                    break;
+                }
     s.okeyBoard->calculateBoard();
 }
 
@@ -196,7 +204,8 @@ void TutorialCoordinator::stepListener(int value) {
             setUp();
             break;
         case 3:
-            armButton(false, [] {});
+            // Moved on once the table's undo has given the taken tile back.
+            armButton(false, [] { return !state().leftDrawn; }, [] {});
             break;
         case 4:
             // From now on a drawn tile lands in the draw cell wherever it is
@@ -209,24 +218,23 @@ void TutorialCoordinator::stepListener(int value) {
             };
             break;
         case 5:
-            armButton(true, [this] {
-                state().alreadyOpened = true;
-                if (TutorialScreen* sc = screen()) emptyCells(*sc, TutorialScript::FIRST_OPENING_CELLS);
-            });
+        case 9: {
+            // Moved on once the table has laid an opening; a press it
+            // refused (the rack not yet scored, or too few points) leaves
+            // the rack as it is and the button armed.
+            const std::size_t before = s->laidMelds().size();
+            const bool first = value == 5;
+            armButton(
+                true, [this, before] { return screen() && screen()->laidMelds().size() > before; },
+                [this, before, first] {
+                    if (first) state().alreadyOpened = true;
+                    if (TutorialScreen* sc = screen()) removeLaidTiles(*sc, before);
+                });
             break;
+        }
         case 6:
             s->okeyBoard->setEnableDragSlot(TutorialScript::DISCARD_CELL, true);
             run_->connections += s->rightSlot->droppedBlock.addOnce([this](Block&, Slot&) { onDiscarded(); });
-            break;
-        case 7:
-            // Only a tile taken from the left and dropped on the rack moves
-            // this on; the taught draw lands by the draw pile's own handling.
-            run_->connections += s->okeyBoard->droppedBlock.addOnce([this](Block&, Slot&) { next(); });
-            break;
-        case 9:
-            armButton(true, [this] {
-                if (TutorialScreen* sc = screen()) emptyCells(*sc, TutorialScript::SECOND_OPENING_CELLS);
-            });
             break;
         default:
             break;
@@ -254,7 +262,16 @@ void TutorialCoordinator::setUp() {
     }
     s->startGame();
     if (auto red9 = Block::byIndex(TutorialScript::leftPileTile().id, gc.okey)) s->leftSlot->putBlock(std::move(red9));
-    run_->connections += s->okeyBoard->droppedBlock.addOnce([this](Block&, Slot&) { next(); });
+    // Step 1 is left by the take landing on the rack, and by nothing else
+    // dropped there.
+    auto taken = std::make_shared<plat::Connection>();
+    *taken = s->okeyBoard->droppedBlock.add([this, taken](Block& tile, Slot&) {
+        const auto& gc = state();
+        if (!gc.leftDrawn || gc.leftDrawnIndex != static_cast<int>(tile.rawIndex)) return;
+        taken->disconnect();
+        next();
+    });
+    run_->connections += *taken;
     s->startMyTurn();
     after(SETUP_DELAY_MS, [this] {
         screen()->okeyBoard->setEnableDropSlot(TutorialScript::DRAW_CELL, true);
@@ -262,20 +279,25 @@ void TutorialCoordinator::setUp() {
     });
 }
 
-// Makes the serial-open or the back button touchable for one press, which
-// runs after the table's own handling of it.
-void TutorialCoordinator::armButton(bool serialOpen, std::function<void()> done) {
+// Makes the serial-open or the back button touchable until a press that the
+// table's own handling (which runs first) carried out: that press closes the
+// button again, runs `done` and moves the tour on.
+void TutorialCoordinator::armButton(bool serialOpen, std::function<bool()> succeeded, std::function<void()> done) {
     TutorialScreen* s = screen();
     if (!s) return;
     ExtButton* button = serialOpen ? s->gameButtonGroup->serialOpenButton.get() : s->gameButtonGroup->backActionButton.get();
     if (!button) return;
     button->setTouchable(true);
     plat::DisplayRef<ExtButton> ref(button);
-    run_->connections += button->triggered.addOnce([this, ref, done = std::move(done)] {
+    auto hold = std::make_shared<plat::Connection>();
+    *hold = button->triggered.add([this, ref, hold, succeeded = std::move(succeeded), done = std::move(done)] {
+        if (!succeeded()) return;
+        hold->disconnect();
         if (ExtButton* b = ref.get()) b->setTouchable(false);
         done();
         next();
     });
+    run_->connections += *hold;
 }
 
 void TutorialCoordinator::onDiscarded() {

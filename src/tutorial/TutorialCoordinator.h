@@ -66,7 +66,7 @@ private:
     void addSteps(Tutorial& tour, TutorialScreen& screen);
     void stepListener(int value);
     void setUp();
-    void armButton(bool serialOpen, std::function<void()> after);
+    void armButton(bool serialOpen, std::function<bool()> succeeded, std::function<void()> done);
     void onDiscarded();
     void delay1();
     void finishHandler();

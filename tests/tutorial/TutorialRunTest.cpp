@@ -2,11 +2,14 @@
 // step, and the ways a run ends early.
 #include "TutorialFixture.h"
 
+#include <stdexcept>
+
 #include "panels/ChatScreen.h"
 #include "panels/GameClock.h"
 #include "panels/InGameMenu.h"
 #include "panels/InGamePanel.h"
 #include "panels/Opponents.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Drawers.h"
 
 namespace okey::test {
@@ -118,6 +121,11 @@ TEST_F(TutorialRunTest, TheWholeHandByTouchesStepByStep) {
     ASSERT_EQ(step(), 6);
     EXPECT_FALSE(t->openedGroup->serialSlot(2, 10)->hasBlock());
 
+    // Step 6: the callout stands on the empty cell right after the yellow run.
+    ASSERT_NE(tour()->currentStepObject(), nullptr);
+    EXPECT_EQ(tour()->currentStepObject()->element.items.at(0).get(), t->openedGroup->serialSlot(2, 10));
+    EXPECT_EQ(t->openedGroup->serialSlot(2, 9)->topBlock()->rawIndex, 87u);
+
     // Step 6: "Devam", then the three opponents discard in turn.
     ASSERT_NE(stepButton(), nullptr);
     tapOn(stepButton());
@@ -165,9 +173,14 @@ TEST_F(TutorialRunTest, TheWholeHandByTouchesStepByStep) {
     EXPECT_EQ(hand(), nullptr);
     EXPECT_EQ(ClockHelper::getInstance().clock(), nullptr);
 
-    // Nothing went to the server on either link.
+    // Nothing went to the server on either link, and the only store
+    // written is the tour's counters.
     EXPECT_TRUE(realtimeEvents().empty());
     EXPECT_TRUE(http.sent.empty());
+    plat::LocalStore::closeAll();
+    std::vector<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(dataDir)) files.push_back(f.path().filename().string());
+    EXPECT_EQ(files, (std::vector<std::string>{"tutorial.json"}));
 
     // A later start runs the whole tour again from step 0.
     ASSERT_TRUE(script().startTutorial());
@@ -261,17 +274,28 @@ TEST_F(TutorialRunTest, MovesOffTheCourseLeaveTheTourWaiting) {
     EXPECT_EQ(step(), 1);
 }
 
-TEST_F(TutorialRunTest, ATakeInsteadOfTheStep7DrawMovesTheTourOnWithoutADraw) {
+// A step moves on by its own move only.
+TEST_F(TutorialRunTest, ATakeInsteadOfTheStep7DrawDoesNotMoveTheTourOn) {
     playTo(7);
-    // The blue 5 of the left seat, dropped on cell 6.
     dragOnto(table()->leftSlot, cell(6));
-    EXPECT_EQ(step(), 8);
     EXPECT_EQ(idIn(6), static_cast<int>(TutorialScript::opponentDiscard(3).id));
-    frames(400);
-    // Its press finds no meld of 13s: cells 4 to 6 are emptied all the same.
-    tapOn(table()->gameButtonGroup->serialOpenButton.get());
-    EXPECT_EQ(step(), 9);
-    for (int c : TutorialScript::SECOND_OPENING_CELLS) EXPECT_FALSE(cell(c)->hasBlock()) << c;
+    frames(2000);
+    EXPECT_EQ(step(), 7);
+    dragOnto(table()->availableSlot, cell(6));
+    EXPECT_EQ(toastText(), "Zaten soldan çektiniz!");
+    EXPECT_EQ(step(), 7);
+    // The 13s stay on the rack: nothing of it is taken away.
+    EXPECT_EQ(idIn(4), 12);
+    EXPECT_EQ(idIn(5), 38);
+}
+
+TEST_F(TutorialRunTest, ADrawDroppedOnTheRackDoesNotPassForTheStep1Take) {
+    playTo(1);
+    tour()->currentStepObject()->dispose();  // its callout would cover the draw pile
+    dragOnto(table()->availableSlot, cell(6));
+    EXPECT_TRUE(cell(6)->hasBlock());
+    frames(1000);
+    EXPECT_EQ(step(), 1);
 }
 
 TEST_F(TutorialRunTest, TheSerialOpenButtonWaitsForStep8) {
@@ -315,6 +339,62 @@ TEST_F(TutorialRunTest, PanelsStayLocal) {
     EXPECT_FALSE(script().isRunning());
     EXPECT_TRUE(realtimeEvents().empty());
     EXPECT_TRUE(http.sent.empty());
+}
+
+TEST_F(TutorialRunTest, TheRunNeedsNoServer) {
+    server.drop();
+    plat::HttpClient::setInstance(nullptr);
+    playTo(9);
+    frames(800);
+    tapOn(stepButton());
+    frames(800);
+    EXPECT_EQ(nav->activeScreenID(), ScreenPool::MAIN_STACK_SCREEN);
+    plat::HttpClient::setInstance(&http);
+}
+
+TEST_F(TutorialRunTest, AnOpeningRefusedByTheTableKeepsTheRackAndTheStep) {
+    playTo(3);
+    dragOnto(table()->availableSlot, cell(6));
+    ASSERT_EQ(step(), 4);
+    // The button is in since the turn began; the rack scores the draw only
+    // 300 ms after it landed.
+    ASSERT_LT(state().allSetScore, 101u);
+    tapOn(table()->gameButtonGroup->serialOpenButton.get());
+    EXPECT_NE(toastText().find("Açmak için en az 101 olmalı."), std::string::npos);
+    EXPECT_EQ(step(), 4);
+    EXPECT_TRUE(rowIds(0).empty());
+    for (const RackTile& r : TutorialScript::rack()) EXPECT_EQ(idIn(r.cell), static_cast<int>(r.id)) << r.cell;
+    EXPECT_FALSE(state().alreadyOpened);
+    // Once scored, the next press opens and moves on.
+    frames(400);
+    tapOn(table()->gameButtonGroup->serialOpenButton.get());
+    EXPECT_EQ(step(), 5);
+    EXPECT_EQ(rowIds(1).size(), 4u);
+    for (int c : TutorialScript::FIRST_OPENING_CELLS) EXPECT_FALSE(cell(c)->hasBlock()) << c;
+}
+
+TEST_F(TutorialRunTest, StepTextsStayTurkishInEnglish) {
+    LanguageSelector::selectLanguage("en");
+    playTo(0);
+    ASSERT_NE(stepButton(), nullptr);
+    EXPECT_EQ(stepButton()->label(), "Devam");
+    auto* content = dynamic_cast<TourContentGame*>(tour()->currentStepObject()->callout->content());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->descriptionField()->text(), TutorialScript::stepText(0));
+}
+
+TEST(TutorialCoordinatorSingleton, RefusesASecondConstruction) {
+    TutorialCoordinator& one = TutorialCoordinator::getInstance();
+    EXPECT_EQ(&TutorialCoordinator::getInstance(), &one);
+    try {
+        TutorialCoordinator second;
+        FAIL() << "constructed twice";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "call getInstance method");
+    }
+    EXPECT_FALSE(one.isRunning());
+    EXPECT_FALSE(one.startTutorial());  // no navigator: nothing starts
+    EXPECT_FALSE(one.isRunning());
 }
 
 }  // namespace
