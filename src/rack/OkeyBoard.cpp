@@ -242,7 +242,8 @@ Slot* OkeyBoard::addBlock(std::unique_ptr<Block> block, int index, bool dropAllo
 
 Slot* OkeyBoard::addBlock(Block& block, int index, bool dropAllowed) {
     validate();
-    blocks.emplace_back(&block);
+    // Arranging puts the listed tiles into new cells: listed once, not again.
+    if (!lists(block)) blocks.emplace_back(&block);
     Slot* cell = nullptr;
     if (index >= 0) {
         cell = slotAt(index);
