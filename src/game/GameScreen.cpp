@@ -158,7 +158,6 @@ void GameScreen::initialize() {
 
     std::vector<PlayerRecord> users = gc_->users;
     opponentsGroup->setMultiplePlayers(users, mySeat());
-    if (gc_->myInfo) myIndicator->setUser(gc_->myInfo->name);
 
     connections_ += gamePanelGroup->toggledChatButton.add([this] { toggleChat(); });
     connections_ += resized.add([this] { layoutTable(); });
@@ -250,8 +249,10 @@ void GameScreen::buildLayout() {
     }
     boardPointCallout->setTouchable(false);
 
-    opponentsGroup = addChild(std::make_unique<SeatPanel>());
-    myIndicator = addChild(std::make_unique<MyBadge>());
+    opponentsGroup = addChild(std::make_unique<Opponents>());
+    nlohmann::json me = nullptr;
+    if (gc_->myInfo) me = {{"name", gc_->myInfo->name}, {"photo", gc_->myInfo->photo}};
+    myIndicator = addChild(std::make_unique<MyIndicator>(me));
     gamePanelGroup = addChild(std::make_unique<TablePanel>());
 
     auto discards = std::make_unique<DefaultButton>();
@@ -366,7 +367,7 @@ void GameScreen::layoutTable() {
     boardPointCallout->setPosition(rackX + rackW - cw - m, rackY - ch - 12 * wr());
 
     // The badges of the other seats: the side ones centred on the table area.
-    const float sideW = SeatBadge::SHORT_SIDE * wr();
+    const float sideW = OpponentIndicator::SHORT_SIDE * wr();
     opponentsGroup->setSize(W, rackY);
     opponentsGroup->setPosition(0, 0);
 
@@ -860,9 +861,9 @@ void GameScreen::deleteLeftPlayer(unsigned seat) {
     opponentsGroup->deleteLeftPlayer(seat, mySeat());
 }
 
-void GameScreen::pointActivePlayer(unsigned seat) {
+void GameScreen::pointActivePlayer(unsigned seat, double turnTime) {
     if (!isSeat(seat, "active player")) return;
-    opponentsGroup->pointActivePlayer(seat, mySeat());
+    opponentsGroup->pointActivePlayer(seat, mySeat(), turnTime);
     sound(DROP_BLOCK, 1.0f, true);
 }
 
@@ -898,7 +899,6 @@ void GameScreen::sendGiftToSlot(const Json& record) {
     plat::DisplayObject* sender = getOpponentIndicatorBySlot(*fromSeat);
     plat::DisplayObject* receiver = getOpponentIndicatorBySlot(*toSeat);
     if (auto* badge = dynamic_cast<SeatBadge*>(receiver)) badge->addGiftTween(sender, gift);
-    else if (auto* mine = dynamic_cast<MyBadge*>(receiver)) mine->addGiftTween(sender, gift);
 }
 
 void GameScreen::showGiftState() {
@@ -929,15 +929,15 @@ void GameScreen::runTurnStart(const Json& payload) {
     if (it == payload.end() || !it->is_number_integer() || !isSeat(it->get<long long>(), "turn start")) return;
     const auto seat = static_cast<unsigned>(it->get<long long>());
     gc_->turnSlot = seat;
+    double spent = -1;
+    if (auto t = payload.find("turnTime"); t != payload.end() && t->is_number() && t->get<double>() > 0)
+        spent = std::min(TURN_SECONDS, t->get<double>());
     if (seat == mySeat() && gc_->myInfo) {
-        double spent = -1;
-        if (auto t = payload.find("turnTime"); t != payload.end() && t->is_number() && t->get<double>() != 0)
-            spent = t->get<double>();
         startMyTurn(spent);
         return;
     }
     if (isTurnActive) endMyTurn();
-    pointActivePlayer(seat);
+    pointActivePlayer(seat, std::max(0.0, spent));
 }
 
 void GameScreen::startMyTurn(double secondsGone) {

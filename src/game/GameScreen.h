@@ -23,6 +23,8 @@
 #include "game/PanelStandIns.h"
 #include "game/TableRules.h"
 #include "panels/IChatSender.h"
+#include "panels/MyIndicator.h"
+#include "panels/Opponents.h"
 #include "platform/anim/Animatable.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Signal.h"
@@ -54,11 +56,8 @@ class OpenedSection;
 class Slot;
 class TextPopUp;
 
-// The seat badges and the information panel as the screen holds them; the
-// panels library's own classes take these places when they exist.
-using SeatPanel = SeatPanelStandIn;
-using SeatBadge = SeatBadgeStandIn;
-using MyBadge = MyBadgeStandIn;
+// The information panel as the screen holds it; the panels library's own
+// class takes this place when it exists.
 using TablePanel = TablePanelStandIn;
 
 // What the screen needs from the layers above it; the application fills them.
@@ -106,8 +105,8 @@ public:
     OkeyBoard* okeyBoard = nullptr;
     OpenedSection* openedGroup = nullptr;
     ActionButtons* gameButtonGroup = nullptr;
-    SeatPanel* opponentsGroup = nullptr;
-    MyBadge* myIndicator = nullptr;
+    Opponents* opponentsGroup = nullptr;
+    MyIndicator* myIndicator = nullptr;
     TablePanel* gamePanelGroup = nullptr;
     ChatScreen* chatScreen = nullptr;
     plat::ui::LayoutGroup* boardPointCallout = nullptr;
@@ -184,7 +183,8 @@ public:
     // --- seats -------------------------------------------------------------------
     void setNewPlayer(const PlayerRecord& player);
     void deleteLeftPlayer(unsigned seat);
-    void pointActivePlayer(unsigned seat);
+    // turnTime: seconds of that seat's turn already gone (its badge's bar).
+    void pointActivePlayer(unsigned seat, double turnTime = 0);
     void showFinishedUser(const nlohmann::json& record);
     void sendGiftToSlot(const nlohmann::json& record);
     // A seat badge, or the player's own for the player's seat; nullptr for
