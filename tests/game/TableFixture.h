@@ -53,15 +53,16 @@ class FakeSender : public ITableSender {
 public:
     struct Sent {
         std::int32_t code;
-        json payload;
+        nlohmann::ordered_json payload;
     };
     struct Wait {
         std::int32_t response;
         Reply onReply;
     };
 
-    void send(std::int32_t code, const json& payload) override { sent.push_back({code, payload}); }
-    ReplyHold sendAwaiting(std::int32_t code, const json& payload, std::int32_t response, Reply onReply) override {
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override { sent.push_back({code, payload}); }
+    ReplyHold sendAwaiting(std::int32_t code, const nlohmann::ordered_json& payload, std::int32_t response,
+                           Reply onReply) override {
         sent.push_back({code, payload});
         auto w = std::make_shared<Wait>(Wait{response, std::move(onReply)});
         waits.push_back(w);
@@ -90,8 +91,8 @@ public:
             if (s.code == code) out.push_back(s);
         return out;
     }
-    std::vector<json> moves() const {
-        std::vector<json> out;
+    std::vector<nlohmann::ordered_json> moves() const {
+        std::vector<nlohmann::ordered_json> out;
         for (const auto& s : sent)
             if (s.code == RQ::MOVE) out.push_back(s.payload);
         return out;
@@ -122,6 +123,9 @@ protected:
             am.addTexture("bg_block_circle", plat::Texture::blank(24, 24));
             am.addTexture("ic_fake_okey", plat::Texture::blank(40, 40));
             am.addTexture("ic_mark", plat::Texture::blank(24, 24));
+            for (const char* name : {"btn_serial_align", "btn_double_align", "btn_serial_open", "btn_double_open",
+                                     "btn_back_action", "btn_handle_action", "btn_options", "btn_zoom", "btn_chat", "btn_gift"})
+                am.addTexture(name, plat::Texture::blank(250, 100));
         }
         LanguageSelector::selectLanguage("tr");
         plat::ui::PopUpManager::instance().setRoot(&stage);
@@ -161,13 +165,14 @@ protected:
     // --- the server's payloads, handled as the realtime handler does ------------
 
     static json roomJson(bool tournament = false) {
-        return json::parse(R"({"id":"room-7","capacity":4,"round":1,
+        json room = json::parse(R"({"id":"room-7","capacity":4,"round":1,
             "roomSettings":{"is_assist":false,"is_folding":false,"is_team":false,"min_coin":5000,"turns":3},
             "users":[{"_id":"u-top","name":"Ayşe","photo":"","slot":0},
                      {"_id":"u-left","name":"Mehmet","photo":"","slot":1},
                      {"_id":"u-me","name":"Ben","photo":"","slot":2},
-                     {"_id":"u-right","name":"Can","photo":"","slot":3}]})")
-            .update(json{{"isTournament", tournament}});
+                     {"_id":"u-right","name":"Can","photo":"","slot":3}]})");
+        room["isTournament"] = tournament;
+        return room;
     }
 
     // USER_JOINED_ROOM of the local player: the model is set up, the screen pushed.
