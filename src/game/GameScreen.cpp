@@ -650,6 +650,13 @@ void GameScreen::updateState(const FullState& s, const Json& payload) {
         const unsigned d = s.openingDoubleThreshold.value_or(gc_->openingDoubleThreshold);
         if (gc_->initMyHand(*s.hand, *s.selection, t, d)) {
             okeyBoard->addBlocks(gc_->takeHand());
+            // The state's indicator, which a reconnection may bring for a new hand.
+            if (started_) {
+                if (auto indicator = gc_->takeBlock(gc_->indicatorBlock.get())) {
+                    clearPile(indicatorSlot);
+                    indicatorSlot->putBlock(std::move(indicator));
+                }
+            }
             gc_->checkHarvestBlocks();
             openThreshold->setText(TableRules::thresholdText(gc_->openingThreshold, gc_->openingDoubleThreshold));
         }
