@@ -84,6 +84,21 @@ std::optional<plat::Rect> boundsOf(const plat::DisplayObject* o) {
     return o->stageBounds();
 }
 
+// Rows of tile ids from the server (pairs: two ids a row); a list with a row
+// that is not one is left out whole (logged): the next full state puts the
+// table right.
+bool validRows(const MeldList& rows, bool pairs, const char* what) {
+    for (const auto& row : rows) {
+        const bool ok = !row.empty() && (!pairs || row.size() == 2) &&
+                        std::all_of(row.begin(), row.end(), [](TileId id) { return isTileId(id); });
+        if (!ok) {
+            plat::Logger::warning(std::string("GameScreen: ") + what + ": a row that is no row; the rows were left out");
+            return false;
+        }
+    }
+    return true;
+}
+
 // A seat from the server: 0 to 3, or nothing (logged).
 bool isSeat(long long seat, const char* what) {
     if (seat >= 0 && seat < static_cast<long long>(SEAT_COUNT)) return true;
@@ -714,12 +729,14 @@ void GameScreen::setDiscardedSlots(const std::array<std::vector<TileId>, 4>& slo
 
 void GameScreen::setOpenedSerialHand(const MeldList& melds, bool unused, bool append) {
     settleMove();
+    if (!validRows(melds, false, "melds")) return;
     openedGroup->setSerial(melds, unused, append);
     okeyBoard->calculateBoard();
 }
 
 void GameScreen::setOpenedDoubleHand(const MeldList& pairs, bool unused, bool append) {
     settleMove();
+    if (!validRows(pairs, true, "pairs")) return;
     openedGroup->setDouble(pairs, unused, append);
     okeyBoard->calculateBoard();
 }
@@ -792,7 +809,7 @@ void GameScreen::addBlockToGivens(Block& tile) {
 }
 
 void GameScreen::setBlockStateToOpponent(const MeldList& rows, unsigned seat) {
-    if (!isSeat(seat, "opening")) return;
+    if (!isSeat(seat, "opening") || !validRows(rows, false, "opening")) return;
     const std::string p = seatPosition(seat, mySeat());
     if (p != "right" && p != "top" && p != "left") return;
     auto b = boundsOf(badgeAt(p));

@@ -515,6 +515,11 @@ TEST_F(GameScreenTest, BadServerValuesAreSkipped) {
     screen->pointActivePlayer(5);
     screen->setPlayerOpeningScore(120, 12);
     screen->revealDrawnTile(4000);
+    screen->setOpenedSerialHand({{1, 2, 3}, {4, 500}});
+    screen->setOpenedDoubleHand({{1, 2, 3}});
+    screen->setBlockStateToOpponent({{7000}}, 3);
+    EXPECT_TRUE(gc().midOpenedSetArray.empty());
+    EXPECT_FALSE(BlockTweenHelper::getInstance().stateOf(7000));
     screen->sendGiftToSlot(json{{"from", {{"slot", 9}}}, {"to", {{"slot", 1}}}, {"gift", {{"label", "x"}}}});
     settle(800);
     EXPECT_EQ(gc().myHandIndexes.size(), 21u);
