@@ -85,7 +85,11 @@ bool GiftChoice::begin(GiftRecord gift) {
     s.sent = false;
     if (s.table->showGiftState) s.table->showGiftState();
     if (auto* screen = s.table->screen.get())
-        s.screenLeft = screen->removedFromStage.addOnce([] { finish(); });
+        s.screenLeft = screen->removedFromStage.addOnce([] {
+            // A screen that has left has no gift state left to end.
+            state().table.reset();
+            finish();
+        });
     if (!plat::Runtime::hasCurrent()) return true;
     auto& scheduler = plat::Runtime::current().scheduler();
     s.delay = plat::ScopedTimer(scheduler, scheduler.setTimeout(TOUR_DELAY_MS, [] { startTour(); }));
