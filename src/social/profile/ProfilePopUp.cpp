@@ -6,6 +6,7 @@
 #include "link/rest/URLPool.h"
 #include "platform/display/Image.h"
 #include "platform/ui/LinearLayout.h"
+#include "platform/ui/TiledRowsLayout.h"
 #include "shell/LanguageSelector.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
@@ -144,9 +145,9 @@ void ProfilePopUp::buildContent() {
     auto list = std::make_unique<plat::ui::List>();
     list->setName("achievementList");
     list->setSelectable(false);
-    auto strip = std::make_shared<plat::ui::HorizontalLayout>();
+    auto strip = std::make_shared<plat::ui::TiledRowsLayout>();
     strip->setGap(20 * wr());
-    strip->setVerticalAlign(plat::ui::VerticalAlign::Middle);
+    strip->setHorizontalAlign(plat::ui::HorizontalAlign::Left);
     list->setLayout(strip);
     const float side = ACHIEVEMENT_SIZE * hr();
     list->setItemRendererFactory([side] { return std::make_unique<AchievementRenderer>(side); });
