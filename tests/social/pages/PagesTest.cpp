@@ -89,7 +89,7 @@ TEST_F(PagesTest, OwnProfileShowsTheRecordAndTheOwnAchievements) {
 
 TEST_F(PagesTest, AnotherPlayersProfileShowsThatPlayerAndBefriendsOnce) {
     auto* page = ProfilePopUp::openOther(ZEYNEP);
-    frames(16);
+    page->validate();
     ASSERT_NE(page->addFriendButton(), nullptr);
     EXPECT_EQ(page->friendsButton(), nullptr);
     EXPECT_FALSE(page->addFriendButton()->isEnabled());  // nothing shown yet
