@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/ShellFixture.h"
+#include "shell/controls/ShellFixture.h"
 #include "support/Pump.h"
 
 namespace okey::test {
@@ -65,18 +66,7 @@ public:
         StaticPool::STAGE_WIDTH = StaticPool::PRESET_WIDTH, StaticPool::STAGE_HEIGHT = StaticPool::PRESET_HEIGHT;
     }
 
-    static plat::AssetManager& art() {
-        static plat::AssetManager* store = [] {
-            plat::ManualClock c;
-            plat::Runtime r{c};
-            auto* s = new plat::AssetManager();
-            s->enqueue(plat::appAssetFolder() / "atlases");
-            s->loadQueue();
-            for (int i = 0; i < 1000 && s->progress() < 1; ++i) r.advance(16);
-            return s;
-        }();
-        return *store;
-    }
+    static plat::AssetManager& art() { return shelltest::ShellFixture::art(); }
 
     // The local game server, one for the test program.
     static transport::testing::NodePeer* server() {
