@@ -15,10 +15,13 @@ namespace okey {
 struct LobbyHooks {
     // The coin store over a black overlay of alpha 0.5.
     std::function<void()> openCoinStore;
-    // The profile pop-up opened with this data (the header's user record, or
-    // {"otherPlayerId": id} from the leaderboard). The returned call hands the
-    // open pop-up fresher data later; it must do nothing once the pop-up is gone.
-    std::function<std::function<void(const nlohmann::json&)>(const nlohmann::json& injectedData)> openProfile;
+    // The profile pop-up opened with this data ({"otherPlayerId": id} from the
+    // leaderboard). The header's own button opens its pop-up through
+    // ProfileButton::openProfile, like the seat badges.
+    std::function<void(const nlohmann::json& injectedData)> openProfile;
+    // Hands the open profile pop-up the user record refreshed after the
+    // header's button was tapped; nothing when no such pop-up is open.
+    std::function<void(const nlohmann::json& user)> updateOpenProfile;
     std::function<void()> openFriends;
     // The help page; true opens it on the tournament rules.
     std::function<void(bool tournamentRules)> openHelp;

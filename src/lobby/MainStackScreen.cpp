@@ -20,6 +20,7 @@
 #include "lobby/TournamentLobbySubScreen.h"
 #include "lobby/TournamentSubScreen.h"
 #include "lobby/W3cDateTime.h"
+#include "panels/ProfileButton.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Quad.h"
@@ -131,7 +132,11 @@ void MainStackScreen::buildHeader() {
     headerBar_ = headerGroup_->addChild(std::make_unique<AlphaQuad>(1, 1, HEADER_COLOR, HEADER_ALPHA));
     headerBar_->setName("headerBar");
 
-    // The profile button joins with the seat badges' own (see profileButton()).
+    auto profile = std::make_unique<ProfileButton>(store().getObject("user"));
+    profile->setName("profileButton");
+    profileButton_ = headerGroup_->addChild(std::move(profile));
+    connections_ += profileButton_->triggered.add([this] { openProfile(); });
+
     levelIndicator_ = headerGroup_->addChild(std::make_unique<LevelIndicator>());
     coinIndicator_ = headerGroup_->addChild(std::make_unique<CoinIndicator>());
 
@@ -178,7 +183,7 @@ void MainStackScreen::draw() {
     const float headerH = H(HEADER_HEIGHT);
     if (auto* bar = dynamic_cast<plat::Quad*>(headerBar_)) bar->setSize(w, headerH);
     headerGroup_->setSize(w, headerH);
-    (void)PROFILE_LEFT, (void)PROFILE_TOP;
+    profileButton_->setPosition(W(PROFILE_LEFT), H(PROFILE_TOP));
     levelIndicator_->validate();
     levelIndicator_->setPosition(W(LEVEL_LEFT), (headerH - levelIndicator_->height()) / 2);
     coinIndicator_->validate();
@@ -194,7 +199,7 @@ void MainStackScreen::draw() {
 void MainStackScreen::refreshUI() {
     if (!isInitialized() || isDisposed()) return;
     const UserRecord user(store().getObject("user"));
-    (void)user;  // the avatar joins with the profile button
+    profileButton_->updateAvatar(user.photo(), user.name());
     coinIndicator_->setData(UserHelper::currentCoin());
     levelIndicator_->updateData();
     bonusButton_->setTimer();
@@ -264,13 +269,12 @@ void MainStackScreen::onDailyBonus(const nlohmann::json& reply) {
 }
 
 void MainStackScreen::openProfile() {
-    const LobbyHooks& hooks = LobbyHooks::get();
-    if (!hooks.openProfile) return;
-    auto give = hooks.openProfile(store().getObject("user"));
+    // The pop-up opened on the tap (ProfileButton::openProfile); it gets the
+    // refreshed record when the reply comes.
     if (!AuthHelper::hasInstance()) return;
     auto signal = AuthHelper::getInstance().updateUserInfo();
-    profileRefresh_ = signal->addOnce([give](const nlohmann::json& user) {
-        if (give) give(user);
+    profileRefresh_ = signal->addOnce([](const nlohmann::json& user) {
+        callHook(LobbyHooks::get().updateOpenProfile, user);
     });
 }
 
