@@ -92,7 +92,7 @@ void BonusButton::setTimer() {
     setEnabled(false);
     invalidate(plat::ui::Invalidation::LAYOUT);
 
-    bonusAt_ = W3cDateTime::parse(store().getProperty("user", "timers.coin_bonus_time"));
+    bonusAt_ = W3cDateTime::parseValue(store().getProperty("user", "timers.coin_bonus_time"));
     if (bonusAt_) {
         auto& scheduler = plat::Runtime::current().scheduler();
         ticker_ = plat::ScopedTimer(scheduler, scheduler.setInterval(TICK_MS, [this] { tick(); }));
@@ -161,7 +161,7 @@ void BonusButton::onCollectReply(const nlohmann::json& reply) {
     }
     // The server's values are written only when they are what they claim.
     auto time = envelope.data.find("new_time");
-    if (time != envelope.data.end() && W3cDateTime::parse(*time))
+    if (time != envelope.data.end() && W3cDateTime::parseValue(*time))
         store().setProperty("user", "timers.coin_bonus_time", *time, true);
     else
         plat::Logger::warning("bonus: the reply has no usable next bonus time");

@@ -254,7 +254,7 @@ void MainStackScreen::onDailyBonus(const nlohmann::json& reply) {
     const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
     if (!envelope.status) return;
     const nlohmann::json& data = envelope.data;
-    if (auto t = data.find("last_daily_bonus_time"); t != data.end() && W3cDateTime::parse(*t))
+    if (auto t = data.find("last_daily_bonus_time"); t != data.end() && W3cDateTime::parseValue(*t))
         store().setProperty("user", "timers.last_daily_bonus_time", *t, true);
     if (auto c = data.find("new_coin"); c != data.end() && c->is_number() && QuickPlayRules::wholeChips(c->get<double>()))
         store().setProperty("user", "coin", *c, true);

@@ -43,7 +43,7 @@ std::optional<int64_t> W3cDateTime::parse(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<int64_t> W3cDateTime::parse(const nlohmann::json& value) {
+std::optional<int64_t> W3cDateTime::parseValue(const nlohmann::json& value) {
     if (!value.is_string()) return std::nullopt;
     return parse(std::string_view(value.get_ref<const std::string&>()));
 }
