@@ -169,7 +169,7 @@ protected:
         auto nav = std::make_unique<plat::ui::StackScreenNavigator>();
         nav->setSize(W, H);
         top = stage.addChild(std::move(nav));
-        ScreenPool::registerScreens(*top, ScreenPool::MAIN_STACK_SCREEN);
+        ScreenPool::registerScreens(*top.get(), ScreenPool::MAIN_STACK_SCREEN);
         connections += GlobalSignalPool::userUpdated.add([this] {
             if (top && top->activeScreenID() == ScreenPool::MAIN_STACK_SCREEN && top->activeScreen())
                 MainStackScreen::refreshShown(*top->activeScreen());
