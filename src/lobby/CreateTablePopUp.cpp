@@ -34,7 +34,8 @@ namespace {
 // Places inside the panel, design units (W).
 constexpr float MARGIN = 120;
 constexpr float TITLE_TOP = 45;
-constexpr float SWITCH_ROW = 200;
+constexpr float SWITCH_CAPTION_ROW = 165;
+constexpr float SWITCH_ROW = 235;
 constexpr float ENTRY_CAPTION_ROW = 330;
 constexpr float ENTRY_SLIDER_ROW = 420;
 constexpr float HANDS_CAPTION_ROW = 530;
@@ -310,8 +311,9 @@ void CreateTablePopUp::draw() {
         validate(switches[i]);
         validate(captions[i]);
         const float left = W(MARGIN) + i * columnW;
-        captions[i]->setPosition(left, W(SWITCH_ROW) - captions[i]->height() / 2);
-        switches[i]->setPosition(left + columnW - switches[i]->width() - W(40), W(SWITCH_ROW) - switches[i]->height() / 2);
+        // Each caption over its switch.
+        captions[i]->setPosition(left, W(SWITCH_CAPTION_ROW) - captions[i]->height() / 2);
+        switches[i]->setPosition(left, W(SWITCH_ROW) - switches[i]->height() / 2);
     }
 
     validate(enterCoinLabel_);

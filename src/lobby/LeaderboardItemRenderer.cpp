@@ -10,6 +10,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LinearLayout.h"
 #include "shell/controls/DefaultLabel.h"
+#include "shell/controls/ShellServices.h"
 
 namespace okey {
 
@@ -92,7 +93,8 @@ void LeaderboardItemRenderer::commitData() {
     nameLabel_->setText(row->name);
     coinLabel_->setText(chipsText(row->coin));
     auto url = URLPool::parseMediaUrl(std::optional<std::string>(row->photo));
-    photoImageLoader_->setSource(url && !row->photo.empty() ? *url : std::string("img_no_photo"));
+    if (url && !row->photo.empty()) photoImageLoader_->setSource(*url);
+    else photoImageLoader_->setTexture(ShellServices::texture("img_no_photo"));
     playerId_ = row->id;
     invalidate(plat::ui::Invalidation::LAYOUT);
 }

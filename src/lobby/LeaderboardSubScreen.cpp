@@ -31,7 +31,7 @@ constexpr float BAR_WIDTH = 10;
 
 LeaderboardSubScreen::LeaderboardSubScreen() { setName(ScreenPool::LEADERBOARD_SUB_SCREEN); }
 
-LeaderboardSubScreen::~LeaderboardSubScreen() = default;
+LeaderboardSubScreen::~LeaderboardSubScreen() { leaveNow(); }
 
 void LeaderboardSubScreen::initialize() {
     addChild(pageBackground("bg_leaderboard", pageWidth(), pageHeight(), 0.5f));

@@ -30,6 +30,10 @@ public:
 
 protected:
     void onDispose() override;
+    // For the pages' destructors: a page may be released without being
+    // disposed, and what it owns outside itself (a callout, the server's
+    // room lists) must still go with it.
+    void leaveNow() { leave(); }
     // The page was replaced, or goes with the shell: drop subscriptions here.
     // Runs once, as soon as another page is shown (before the slide ends).
     virtual void leftPage() {}

@@ -52,7 +52,7 @@ constexpr float OPTIONS_SIZE = 102;
 constexpr float RIGHT_MARGIN = 20, BUTTON_GAP = 20;
 constexpr float BONUS_CENTRE_OFFSET = -30;
 constexpr uint32_t HEADER_COLOR = 0x0A1E32;
-constexpr float HEADER_ALPHA = 0.85f;
+constexpr float HEADER_ALPHA = 1.0f;
 
 SharedObjectManager& store() { return SharedObjectManager::getInstance(StaticPool::APP_NAME); }
 
@@ -126,6 +126,13 @@ void MainStackScreen::initialize() {
 }
 
 void MainStackScreen::buildHeader() {
+    // The pages first: the header lies over them, and the bonus button hangs
+    // from behind it.
+    auto content = std::make_unique<plat::ui::LayoutGroup>();
+    content->setName("contentGroup");
+    content->setLayout(std::make_shared<plat::ui::AnchorLayout>());
+    contentGroup_ = addChild(std::move(content));
+
     auto header = std::make_unique<plat::ui::LayoutGroup>();
     header->setName("headerGroup");
     headerGroup_ = addChild(std::move(header));
@@ -149,10 +156,6 @@ void MainStackScreen::buildHeader() {
     optionsButton_->setName("optionsButton");
     connections_ += optionsButton_->triggered.add([] { GeneralOptionsPopUp::open(); });
 
-    auto content = std::make_unique<plat::ui::LayoutGroup>();
-    content->setName("contentGroup");
-    content->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    contentGroup_ = addChild(std::move(content));
 }
 
 void MainStackScreen::buildPages() {

@@ -21,8 +21,8 @@ namespace {
 // Places in design units (x by W, y by H) inside the page.
 constexpr float LEFT_MARGIN = 40, BUTTONS_TOP = 200, BUTTONS_GAP = 30;
 constexpr float SIDE_BUTTON_WIDTH = 340, SIDE_BUTTON_HEIGHT = 110;
-constexpr float TITLE_WIDTH = 544, TITLE_HEIGHT = 255, TITLE_TOP = 10;
-constexpr float RING_CENTRE_X = 1170, RING_CENTRE_Y = 610;
+constexpr float TITLE_WIDTH = 544, TITLE_HEIGHT = 255, TITLE_TOP = 10, TITLE_CENTRE_X = 1420;
+constexpr float RING_CENTRE_X = 1170, RING_CENTRE_Y = 570;
 
 std::unique_ptr<ExtButton> sideButton(const std::string& name, const std::string& texture) {
     auto button = std::make_unique<ExtButton>();
@@ -43,12 +43,12 @@ std::unique_ptr<ExtButton> sideButton(const std::string& name, const std::string
 
 MainSubScreen::MainSubScreen() { setName(ScreenPool::MAIN_SUB_SCREEN); }
 
-MainSubScreen::~MainSubScreen() = default;
+MainSubScreen::~MainSubScreen() { leaveNow(); }
 
 void MainSubScreen::initialize() {
     auto title = std::make_unique<plat::ui::ImageLoader>();
     title->setName("titleImageLoader");
-    title->setSource("img_logo");
+    title->setTexture(ShellServices::texture("img_logo"));
     title->setSize(W(TITLE_WIDTH), W(TITLE_HEIGHT));
     title->setTouchable(false);
     titleImageLoader_ = addChild(std::move(title));
@@ -94,7 +94,7 @@ void MainSubScreen::draw() {
     LobbyPage::draw();
     const float w = actualWidth();
     if (titleImageLoader_)
-        titleImageLoader_->setPosition(W(RING_CENTRE_X) - titleImageLoader_->width() / 2, H(TITLE_TOP));
+        titleImageLoader_->setPosition(W(TITLE_CENTRE_X) - titleImageLoader_->width() / 2, H(TITLE_TOP));
     if (leftButtonGroup_) leftButtonGroup_->setPosition(W(LEFT_MARGIN), H(BUTTONS_TOP));
     if (rollButtons_) rollButtons_->setPosition(std::min(W(RING_CENTRE_X), w - W(460)), H(RING_CENTRE_Y));
 }

@@ -17,6 +17,8 @@ using namespace lobbyart;
 namespace {
 constexpr float BACK_LEFT = 30, BACK_TOP = 30;
 constexpr float SIDE_MARGIN = 40;
+// The cards stand below the bonus button that hangs from the header.
+constexpr float TABLES_TOP = 120;
 constexpr float PAGING_STRETCH = 0.4f;
 
 ZelkWSocketClient& realtime() { return ZelkWSocketClient::getInstance(); }
@@ -24,7 +26,7 @@ ZelkWSocketClient& realtime() { return ZelkWSocketClient::getInstance(); }
 
 RoomSelectionSubScreen::RoomSelectionSubScreen() { setName(ScreenPool::ROOM_SELECTION_SUB_SCREEN); }
 
-RoomSelectionSubScreen::~RoomSelectionSubScreen() = default;
+RoomSelectionSubScreen::~RoomSelectionSubScreen() { leaveNow(); }
 
 void RoomSelectionSubScreen::initialize() {
     slideTables_ = addChild(std::make_unique<SlideTables>());
@@ -87,8 +89,8 @@ void RoomSelectionSubScreen::draw() {
     leftSlideButton_->setPosition(W(SIDE_MARGIN), (h - leftSlideButton_->height()) / 2);
     rightSlideButton_->setPosition(w - W(SIDE_MARGIN) - bw, (h - rightSlideButton_->height()) / 2);
     const float left = W(SIDE_MARGIN) * 2 + bw;
-    slideTables_->setSize(std::max(0.0f, w - 2 * left), h);
-    slideTables_->setPosition(left, 0);
+    slideTables_->setSize(std::max(0.0f, w - 2 * left), std::max(0.0f, h - H(TABLES_TOP)));
+    slideTables_->setPosition(left, H(TABLES_TOP));
 }
 
 void RoomSelectionSubScreen::leftPage() {

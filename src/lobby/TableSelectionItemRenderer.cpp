@@ -7,7 +7,9 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LinearLayout.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/AlphaQuad.h"
 #include "shell/controls/ExtButton.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/controls/StringHelper.h"
 
 namespace okey {
@@ -41,7 +43,10 @@ void TableSelectionItemRenderer::initialize() {
     info->setTouchable(false);
     auto layout = std::make_shared<plat::ui::VerticalLayout>();
     layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
+    layout->setPadding(plat::ui::Padding{W(8), W(18), W(8), W(18)});
     info->setLayout(layout);
+    // A dark backing keeps the lines readable over the table's picture.
+    info->setBackgroundSkin(std::make_unique<AlphaQuad>(1, 1, 0x000000, 0.55f));
     gameInfoGroup_ = addChild(std::move(info));
 
     static constexpr const char* NAMES[] = {"bottomButton", "rightButton", "topButton", "leftButton"};
@@ -67,7 +72,8 @@ void TableSelectionItemRenderer::initialize() {
 void TableSelectionItemRenderer::setInfo(bool isAssist, bool isTeam, bool isFolding, std::int64_t minCoin,
                                          std::uint32_t turns) {
     if (!gameInfoGroup_) validate();
-    gameInfoGroup_->removeChildren();
+    // The lines only: the group's background skin stays.
+    for (plat::DisplayObject* item : gameInfoGroup_->layoutItems()) gameInfoGroup_->removeChild(item);
     const std::string lines[] = {
         StringHelper::numberText(static_cast<double>(minCoin)) + " $",
         "TUR: " + std::to_string(turns),
@@ -90,8 +96,9 @@ void TableSelectionItemRenderer::setInfo(bool isAssist, bool isTeam, bool isFold
 std::array<std::string, 5> TableSelectionItemRenderer::infoTexts() const {
     std::array<std::string, 5> out;
     if (!gameInfoGroup_) return out;
-    for (int i = 0; i < 5 && i < gameInfoGroup_->numChildren(); ++i)
-        if (auto* f = dynamic_cast<plat::TextField*>(gameInfoGroup_->getChildAt(i))) out[i] = f->text();
+    const auto lines = gameInfoGroup_->layoutItems();
+    for (std::size_t i = 0; i < 5 && i < lines.size(); ++i)
+        if (auto* f = dynamic_cast<plat::TextField*>(lines[i])) out[i] = f->text();
     return out;
 }
 
@@ -116,7 +123,7 @@ void TableSelectionItemRenderer::showSeat(unsigned s, const std::optional<SeatOc
         if (auto url = URLPool::parseMediaUrl(std::optional<std::string>(user->photo)); url && !user->photo.empty())
             photo->setSource(*url);
         else
-            photo->setSource("img_no_photo");
+            photo->setTexture(ShellServices::texture("img_no_photo"));
         button->setDefaultIcon(std::move(photo));
         button->setLabel(user->name);
         button->setEnabled(false);

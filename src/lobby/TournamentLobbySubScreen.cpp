@@ -22,7 +22,9 @@ using namespace lobbyart;
 namespace STATE = SocketCodes::TOURNAMENT_STATICS::STATE_TYPES;
 
 namespace {
-constexpr float PANEL_WIDTH = 1500, PANEL_HEIGHT = 720, PANEL_TOP = 130;
+// The panel leaves the back button free on its left; the stage callout opens
+// below the stages, over the space kept for it.
+constexpr float PANEL_WIDTH = 1400, PANEL_HEIGHT = 870, PANEL_TOP = 20;
 constexpr float STAGE_GAP = 30;
 constexpr float LOSS_GAP = 14;
 constexpr const char* SEARCHING = "Oyun Aranıyor...";
@@ -40,7 +42,7 @@ std::unique_ptr<plat::ui::Label> caption(const std::string& name, const std::str
 
 TournamentLobbySubScreen::TournamentLobbySubScreen() { setName(ScreenPool::TOURNAMENT_LOBBY_SUB_SCREEN); }
 
-TournamentLobbySubScreen::~TournamentLobbySubScreen() = default;
+TournamentLobbySubScreen::~TournamentLobbySubScreen() { leaveNow(); }
 
 void TournamentLobbySubScreen::initialize() {
     addChild(pageBackground("bg_tournaments", pageWidth(), pageHeight(), 0.5f));
@@ -139,7 +141,7 @@ void TournamentLobbySubScreen::showStages(const TournamentState::State& state) {
     info->setData(state.currentPrize, state.nextPrize);
     plat::DisplayObject* origin = stageIcons_[static_cast<std::size_t>(reached)];
     stageContainer_->validate();
-    plat::ui::Callout* callout = plat::ui::Callout::show(std::move(info), origin, {}, false);
+    plat::ui::Callout* callout = plat::ui::Callout::show(std::move(info), origin, {plat::ui::CalloutSide::Bottom}, false);
     if (!callout) return;
     callout->setName("stageCallout");
     callout->setOriginGap(H(30));
@@ -150,7 +152,8 @@ void TournamentLobbySubScreen::showStages(const TournamentState::State& state) {
 }
 
 void TournamentLobbySubScreen::showLosses(const TournamentState::State& state) {
-    lossesGroup_->removeChildren();
+    // The lines only: the group's background skin stays.
+    for (plat::DisplayObject* item : lossesGroup_->layoutItems()) lossesGroup_->removeChild(item);
     for (int i = 0; i < state.maxLosses; ++i) {
         auto mark = pictureOr("ic_lose_point", H(LOSS_MARK_SIZE), H(LOSS_MARK_SIZE), 0x9E9E9E);
         mark->setTouchable(false);
@@ -201,16 +204,16 @@ void TournamentLobbySubScreen::draw() {
         o->setPosition((pw - o->width()) / 2, y);
     };
     centre(titleLabel_, H(30));
-    centre(contentGroup_->getChildByName("stageTitleLabel"), H(130));
-    centre(stageContainer_, H(190));
-    centre(contentGroup_->getChildByName("loseCounterLabel"), H(390));
-    centre(lossesGroup_, H(450));
+    centre(contentGroup_->getChildByName("stageTitleLabel"), H(115));
+    centre(stageContainer_, H(170));
+    centre(contentGroup_->getChildByName("loseCounterLabel"), H(615));
+    centre(lossesGroup_, H(670));
     playButton_->validate();
     rulesButton_->validate();
     const float gap = W(60);
     const float total = playButton_->width() + gap + rulesButton_->width();
-    playButton_->setPosition((pw - total) / 2, H(580));
-    rulesButton_->setPosition(playButton_->x() + playButton_->width() + gap, H(580));
+    playButton_->setPosition((pw - total) / 2, H(755));
+    rulesButton_->setPosition(playButton_->x() + playButton_->width() + gap, H(755));
 }
 
 }  // namespace okey

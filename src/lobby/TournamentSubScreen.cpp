@@ -33,7 +33,7 @@ constexpr uint32_t LIGHT_COLORS[] = {0xE0A060, 0xE8F0FF, 0xFFE066};
 
 TournamentSubScreen::TournamentSubScreen() { setName(ScreenPool::TOURNAMENT_SUB_SCREEN); }
 
-TournamentSubScreen::~TournamentSubScreen() = default;
+TournamentSubScreen::~TournamentSubScreen() { leaveNow(); }
 
 void TournamentSubScreen::initialize() {
     addChild(pageBackground("bg_tournaments", pageWidth(), pageHeight(), 0.3f));

@@ -585,6 +585,14 @@ TEST_F(LobbyPagesTest, MyTournamentShowsTheStagesPrizesAndLosses) {
     tapCentre(*mine->backButton());
     frames(600);
     EXPECT_EQ(find<plat::ui::Callout>(), nullptr);
+    // Also when the page is replaced at once.
+    show(ScreenPool::TOURNAMENT_LOBBY_SUB_SCREEN);
+    push(RS::TOURNAMENT_STATE, stageState(1, nullptr, 2, 0));
+    frames(16);
+    ASSERT_NE(find<plat::ui::Callout>(), nullptr);
+    shell()->screenNavigator()->replaceScreen(ScreenPool::LEADERBOARD_SUB_SCREEN, plat::ui::Transition::none());
+    frames(16);
+    EXPECT_EQ(find<plat::ui::Callout>(), nullptr);
 }
 
 TEST_F(LobbyPagesTest, AFinishedTournamentShowsItsResultAndALossIsCounted) {
