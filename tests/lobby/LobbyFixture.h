@@ -167,7 +167,7 @@ protected:
     MainStackScreen* openLobby() {
         MainStackScreen::registerScreen();
         auto nav = std::make_unique<plat::ui::StackScreenNavigator>();
-        nav->setSize(W, H);
+        nav->setSize(stage.stageWidth(), stage.stageHeight());
         top = stage.addChild(std::move(nav));
         ScreenPool::registerScreens(*top.get(), ScreenPool::MAIN_STACK_SCREEN);
         connections += GlobalSignalPool::userUpdated.add([this] {
