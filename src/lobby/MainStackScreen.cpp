@@ -11,6 +11,7 @@
 #include "lobby/BonusRules.h"
 #include "lobby/CoinIndicator.h"
 #include "lobby/LeaderboardSubScreen.h"
+#include "lobby/LobbyButtons.h"
 #include "lobby/LevelIndicator.h"
 #include "lobby/LobbyArt.h"
 #include "lobby/LobbyHooks.h"
@@ -61,20 +62,6 @@ plat::ui::StackScreenNavigatorItem pageItem() {
     return {[] { return std::unique_ptr<plat::DisplayObject>(std::make_unique<Page>()); }, {}};
 }
 
-std::unique_ptr<ExtButton> pictureButton(const std::string& name, float w, float h, uint32_t fallback) {
-    auto button = std::make_unique<ExtButton>();
-    button->setName(name);
-    if (auto texture = ShellServices::texture(name)) {
-        auto skin = std::make_unique<plat::ui::ImageSkin>(texture);
-        skin->setWidth(w);
-        skin->setHeight(h);
-        button->setDefaultSkin(std::move(skin));
-    } else {
-        button->setDefaultSkin(std::make_unique<plat::Quad>(w, h, fallback));
-    }
-    button->setSize(w, h);
-    return button;
-}
 }  // namespace
 
 void MainStackScreen::registerScreen() {
@@ -147,12 +134,12 @@ void MainStackScreen::buildHeader() {
     levelIndicator_ = headerGroup_->addChild(std::make_unique<LevelIndicator>());
     coinIndicator_ = headerGroup_->addChild(std::make_unique<CoinIndicator>());
 
-    buyChipButton_ = headerGroup_->addChild(pictureButton(LanguageSelector::MAIN_TOP_BAR.BUTTONS.BUY_CHIP.text(),
+    buyChipButton_ = headerGroup_->addChild(makePictureButton(LanguageSelector::MAIN_TOP_BAR.BUTTONS.BUY_CHIP.text(),
                                                           W(BUY_CHIP_WIDTH), W(BUY_CHIP_HEIGHT), 0x2E7D32));
     buyChipButton_->setName("buyChipButton");
     connections_ += buyChipButton_->triggered.add([] { callHook(LobbyHooks::get().openCoinStore); });
 
-    optionsButton_ = headerGroup_->addChild(pictureButton("btn_options", W(OPTIONS_SIZE), W(OPTIONS_SIZE), 0x455A64));
+    optionsButton_ = headerGroup_->addChild(makePictureButton("btn_options", W(OPTIONS_SIZE), W(OPTIONS_SIZE), 0x455A64));
     optionsButton_->setName("optionsButton");
     connections_ += optionsButton_->triggered.add([] { GeneralOptionsPopUp::open(); });
 

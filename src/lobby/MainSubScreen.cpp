@@ -1,6 +1,7 @@
 #include "lobby/MainSubScreen.h"
 
 #include "lobby/LobbyArt.h"
+#include "lobby/LobbyButtons.h"
 #include "lobby/LobbyHooks.h"
 #include "lobby/RollButtons.h"
 #include "platform/core/Runtime.h"
@@ -25,18 +26,8 @@ constexpr float TITLE_WIDTH = 544, TITLE_HEIGHT = 255, TITLE_TOP = 10, TITLE_CEN
 constexpr float RING_CENTRE_X = 1170, RING_CENTRE_Y = 570;
 
 std::unique_ptr<ExtButton> sideButton(const std::string& name, const std::string& texture) {
-    auto button = std::make_unique<ExtButton>();
+    auto button = makePictureButton(texture, W(SIDE_BUTTON_WIDTH), W(SIDE_BUTTON_HEIGHT), 0x6D4C41);
     button->setName(name);
-    const float w = W(SIDE_BUTTON_WIDTH), h = W(SIDE_BUTTON_HEIGHT);
-    if (auto t = ShellServices::texture(texture)) {
-        auto skin = std::make_unique<plat::ui::ImageSkin>(t);
-        skin->setWidth(w);
-        skin->setHeight(h);
-        button->setDefaultSkin(std::move(skin));
-    } else {
-        button->setDefaultSkin(std::make_unique<plat::Quad>(w, h, 0x6D4C41));
-    }
-    button->setSize(w, h);
     return button;
 }
 }  // namespace
