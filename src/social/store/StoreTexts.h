@@ -1,0 +1,17 @@
+#pragma once
+// The store's own texts in Turkish and English, beside the text table.
+
+#include "shell/LanguageSelector.h"
+
+namespace okey {
+
+struct StoreTexts {
+    static inline const TextEntry NOT_AVAILABLE{"Bu cihazda satın alma yapılamıyor.",
+                                                "Purchases are not available on this device."};
+    static inline const TextEntry WAITING_FOR_APPROVAL{
+        "Satın alma onay bekliyor. Onaylandığında çipleriniz hesabınıza eklenecek.",
+        "Your purchase is waiting for approval. The chips will be added once it is approved."};
+    static inline const std::string BEST_PACK = "En Avantajlı Paket!";
+};
+
+}  // namespace okey
