@@ -72,6 +72,8 @@ public:
     void updateCampaignEvents(std::function<void(bool)> callback = {}, plat::LifeLink owner = {});
     // Offers fetched in this run.
     bool updated() const { return updated_; }
+    // A fetch is on its way.
+    bool fetching() const { return fetch_.pending(); }
     const std::optional<CampaignOffer>& saleOffer() const { return sale_; }
     const std::optional<CampaignOffer>& specialOffer() const { return special_; }
     // Takes the offers of a reply's data.campaigns (what a fetch does on success).
