@@ -112,8 +112,15 @@ public:
     void reportAgain(const std::string& transactionId) {
         if (const auto* p = account_.find(transactionId)) update({*p});
     }
-    // Reports several purchases in one update.
-    void reportTogether(std::vector<plat::BillingPurchase> purchases) { update(std::move(purchases)); }
+    // Reports several purchases in one update; the store holds those that
+    // have ended (or been bought) until they are finished.
+    void reportTogether(std::vector<plat::BillingPurchase> purchases) {
+        for (const auto& p : purchases) {
+            const bool ended = p.state != plat::PurchaseState::Purchasing && p.state != plat::PurchaseState::Deferred;
+            if (ended && !account_.find(p.transactionId)) account_.unfinished.push_back(p);
+        }
+        update(std::move(purchases));
+    }
     // A purchase the store holds from an earlier run (a crash before the client saw it).
     plat::BillingPurchase sellUnseen(const std::string& productId,
                                      plat::PurchaseState state = plat::PurchaseState::Purchased) {

@@ -111,7 +111,8 @@ std::optional<StorePurchase> PurchaseLedger::find(const std::string& key) {
 
 bool PurchaseLedger::wasCredited(const std::string& key) {
     if (auto p = find(key); p && p->credited) return true;
-    for (const auto& k : listSection(CREDITED))
+    const nlohmann::json credited = listSection(CREDITED);
+    for (const auto& k : credited)
         if (k.is_string() && k.get_ref<const std::string&>() == key) return true;
     return false;
 }
@@ -160,7 +161,8 @@ void PurchaseLedger::forget(const std::string& key) {
 
 std::vector<StorePurchase> PurchaseLedger::pendingWhere(bool credited) {
     std::vector<std::pair<int64_t, StorePurchase>> found;
-    for (const auto& [key, r] : objectSection(PENDING).items()) {
+    const nlohmann::json pending = objectSection(PENDING);
+    for (const auto& [key, r] : pending.items()) {
         if (!r.is_object()) continue;
         StorePurchase p = fromRecord(key, r);
         if (p.credited != credited || p.productId.empty()) continue;
