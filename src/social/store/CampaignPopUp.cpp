@@ -6,6 +6,7 @@
 #include "platform/core/Logger.h"
 #include "platform/display/DisplayRef.h"
 #include "platform/display/Image.h"
+#include "platform/display/Quad.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
@@ -99,6 +100,10 @@ ExtButton* CampaignPopUp::addButton(const CampaignButton& b, float r) {
     auto button = std::make_unique<ExtButton>();
     button->setName(b.type.empty() ? "button" : b.type);
     button->setPadding(0);
+    // The whole box takes the tap, whether or not its picture has come.
+    auto hitArea = std::make_unique<plat::Quad>(w, h, 0x000000);
+    hitArea->setAlpha(0);
+    button->setDefaultSkin(std::move(hitArea));
     button->setSize(w, h);
     button->setDefaultIcon(serverPicture(b.image, w, h, b.type == CampaignButton::CLOSE ? FALLBACK_CLOSE_TEXTURE : nullptr));
     button->setPivot(w / 2, h / 2);

@@ -143,6 +143,7 @@ public:
     plat::ManualClock clock;
     plat::Runtime runtime{clock};
     plat::Stage stage{W, H};
+    plat::ScopedConnection attached{stage.attachTo(runtime)};
     FakeStoreAccount account;
     std::unique_ptr<FakeBilling> billing;
 };
