@@ -54,8 +54,10 @@ InAppPopUp* InAppPopUp::open() {
 InAppPopUp::InAppPopUp() {
     setName("InAppPopUp");
     const float w = DESIGN_WIDTH * widthRatio();
-    // As tall as the width ratio makes it, but never taller than a wide screen allows.
-    const float h = std::min(DESIGN_HEIGHT * widthRatio(), 0.94f * stageHeight());
+    // As tall as the width ratio makes it, but never taller than a wide
+    // screen allows; a store with nothing to sell needs room for one line.
+    const float design = InApppPurchase::isSupported() ? DESIGN_HEIGHT : UNAVAILABLE_HEIGHT;
+    const float h = std::min(design * widthRatio(), 0.94f * stageHeight() * design / DESIGN_HEIGHT);
     setSize(w, h);
 }
 
@@ -63,7 +65,8 @@ InAppPopUp::~InAppPopUp() = default;
 
 void InAppPopUp::initialize() {
     const float w = actualWidth(), h = actualHeight();
-    const float u = h / DESIGN_HEIGHT;  // design units of this panel's height
+    // Design units of this panel's height.
+    const float u = h / (InApppPurchase::isSupported() ? DESIGN_HEIGHT : UNAVAILABLE_HEIGHT);
     const float r = widthRatio();
 
     if (auto texture = ShellServices::texture("bg_popup")) {
@@ -130,7 +133,7 @@ void InAppPopUp::initialize() {
         line->setTouchable(false);
         unavailableLabel = addChild(std::move(line));
         unavailableLabel->validate();
-        unavailableLabel->setPosition(SIDE * r, listTop + (listHeight - unavailableLabel->height()) / 2 - BOTTOM * u);
+        unavailableLabel->setPosition(SIDE * r, listTop + (listHeight - unavailableLabel->height()) / 2);
     }
 
     // Slides in from the left edge and ends centred.

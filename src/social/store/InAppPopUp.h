@@ -26,6 +26,7 @@ class InAppPopUp : public LayoutGroupInject {
 public:
     static constexpr float DESIGN_WIDTH = 1700;
     static constexpr float DESIGN_HEIGHT = 960;
+    static constexpr float UNAVAILABLE_HEIGHT = 480;
     static constexpr double SLIDE_IN_SECONDS = 0.5;
     static constexpr double SLIDE_OUT_SECONDS = 0.15;
     static constexpr float OVERLAY_ALPHA = 0.5f;

@@ -142,13 +142,15 @@ void MarketItemRenderer::place() {
         background_->setWidth(w);
         background_->setHeight(h);
     }
-    iconImageLoader->setSize(w * 0.7f, h * 0.40f);
-    iconImageLoader->setPosition(w * 0.15f, h * 0.10f);
+    iconImageLoader->setSize(w * 0.7f, h * 0.36f);
+    iconImageLoader->setPosition(w * 0.15f, h * 0.11f);
 
+    // The title under the picture, the description right under the title.
     nameLabel->setExplicitWidth(w * 0.92f);
-    nameLabel->setPosition(w * 0.04f, h * 0.50f);
+    nameLabel->setPosition(w * 0.04f, h * 0.47f);
+    nameLabel->validate();
     descLabel->setExplicitWidth(w * 0.86f);
-    descLabel->setPosition(w * 0.07f, h * 0.62f);
+    descLabel->setPosition(w * 0.07f, nameLabel->y() + nameLabel->height());
 
     const float priceH = h * 0.15f;
     priceGroup->setSize(w * 0.62f, priceH);
