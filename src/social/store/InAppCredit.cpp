@@ -110,11 +110,18 @@ void InAppCredit::sendInAppData(const StorePurchase& purchase) {
                           }));
 }
 
-std::size_t InAppCredit::pendingCount() {
-    State& s = state();
-    std::erase_if(s.requests, [](const auto& entry) { return !entry.second.pending(); });
-    std::erase_if(s.applying, [](const plat::ScopedTimer& t) { return !t.active(); });
-    return s.requests.size() + s.applying.size();
+std::size_t InAppCredit::requestsPending() {
+    std::size_t n = 0;
+    for (const auto& entry : state().requests)
+        if (entry.second.pending()) ++n;
+    return n;
+}
+
+std::size_t InAppCredit::appliesPending() {
+    std::size_t n = 0;
+    for (const auto& t : state().applying)
+        if (t.active()) ++n;
+    return n;
 }
 
 }  // namespace okey

@@ -25,8 +25,10 @@ public:
 
     // One credit request; a second one for a purchase whose credit is on its way is not sent.
     static void sendInAppData(const StorePurchase& purchase);
-    // Requests on their way and successes waiting for their 1000 ms.
-    static std::size_t pendingCount();
+    // Credit requests on their way.
+    static std::size_t requestsPending();
+    // Successes waiting for their 1000 ms.
+    static std::size_t appliesPending();
 };
 
 }  // namespace okey
