@@ -122,7 +122,7 @@ function createServer(options = {}) {
     let reply = ctx.ok({});  // an endpoint nobody has built yet answers an empty success
     for (const route of routes) {
       if (route.method !== req.method) continue;
-      const params = route.match('/' + path);  // patterns are compiled with a leading slash
+      const params = route.match(path);
       if (!params) continue;
       request.params = params;
       try {
