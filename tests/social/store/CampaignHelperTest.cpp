@@ -117,11 +117,11 @@ TEST_F(CampaignHelperTest, StartsOnConsecutiveDaysLengthenTheChain) {
 
 TEST_F(CampaignHelperTest, ChipsOfTheStoredUserAreCopiedOnEveryWrite) {
     StoreStartup::countStart();
-    userStore().setObject("user", {{"_id", "u1"}, {"coin", 4000}}, true);
+    store().setObject("user", {{"_id", "u1"}, {"coin", 4000}}, true);
     EXPECT_EQ(campaigns().counters().total.chips, 4000);
-    userStore().setProperty("user", "coin", "not chips", true);
+    store().setProperty("user", "coin", "not chips", true);
     EXPECT_EQ(campaigns().counters().total.chips, 0);
-    userStore().setProperty("user", "coin", 2500, true);
+    store().setProperty("user", "coin", 2500, true);
     StoreStartup::signedIn();
     EXPECT_EQ(campaigns().counters().session.started_chips, 2500);
 }

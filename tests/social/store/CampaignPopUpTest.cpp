@@ -81,14 +81,14 @@ TEST_F(CampaignPopUpTest, SlidesInFromTheLeftAndOutAgain) {
 TEST_F(CampaignPopUpTest, TheCloseButtonCountsItsKindAndCloses) {
     CampaignHelper& campaigns = CampaignHelper::getInstance();
     auto* sale = openWith<SaleCampaignPopUp>(offer());
-    tapCentre(*button(sale, "close"));
+    tapCentre(button(sale, "close"));
     frames(200);
     EXPECT_EQ(campaigns.counters().session.canceled_sale, 1);
     EXPECT_EQ(campaigns.counters().session.canceled_special, 0);
     EXPECT_FALSE(SaleCampaignPopUp::activeInstance());
 
     auto* special = openWith<SpecialCampaignPopUp>(offer());
-    tapCentre(*button(special, "close"));
+    tapCentre(button(special, "close"));
     frames(200);
     EXPECT_EQ(campaigns.counters().session.canceled_special, 1);
     EXPECT_FALSE(SpecialCampaignPopUp::activeInstance());
@@ -103,7 +103,7 @@ TEST_F(CampaignPopUpTest, AnOfferWithoutACloseButtonStillGetsOne) {
     EXPECT_GT(b->x, p->container->width() / 2);
     EXPECT_LE(b->x + b->width, p->container->width());
     EXPECT_GE(b->y, 0);
-    tapCentre(*p->fallbackClose);
+    tapCentre(p->fallbackClose);
     frames(200);
     EXPECT_FALSE(SaleCampaignPopUp::activeInstance());
     EXPECT_EQ(CampaignHelper::getInstance().counters().session.canceled_sale, 1);
@@ -127,23 +127,23 @@ TEST_F(CampaignPopUpTest, ThePurchaseButtonBuysTheOffersProductOnceAtATime) {
     frames();
     auto* p = openWith<SpecialCampaignPopUp>(offer());
     ExtButton* buy = button(p, "purchase");
-    tapCentre(*buy);
-    tapCentre(*buy);
+    tapCentre(buy);
+    tapCentre(buy);
     EXPECT_EQ(billing->count("purchase com.brevalon.sale.coin1"), 1);
     // No waiting notice for an offer, and the pop-up stays.
     EXPECT_FALSE(Toast::getInstance().box() && Toast::getInstance().box()->name() == "indicator");
     frames();
     EXPECT_EQ(SpecialCampaignPopUp::activeInstance(), p);
-    tapCentre(*button(p, "info"));
+    tapCentre(button(p, "info"));
     EXPECT_EQ(billing->calls.back(), "purchase com.brevalon.sale.coin1");
-    tapCentre(*buy);
+    tapCentre(buy);
     EXPECT_EQ(billing->count("purchase com.brevalon.sale.coin1"), 2);
 }
 
 TEST_F(CampaignPopUpTest, NothingIsBoughtWhereBillingIsNotSupported) {
     billing->supported = false;
     auto* p = openWith<SaleCampaignPopUp>(offer());
-    tapCentre(*button(p, "purchase"));
+    tapCentre(button(p, "purchase"));
     frames();
     EXPECT_TRUE(billing->calls.empty());
     EXPECT_EQ(SaleCampaignPopUp::activeInstance(), p);

@@ -117,9 +117,9 @@ TEST_F(InAppPopUpTest, ATapOnAPackBuysItAndTheStoreStaysOpen) {
     auto all = cells(p);
     ASSERT_EQ(all.size(), 6u);
     // A hidden pack takes no tap; the described one buys.
-    tapCentre(*all[0]);
+    tapCentre(all[0]);
     EXPECT_TRUE(billing->calls.back().starts_with("query"));
-    tapCentre(*all[1]);
+    tapCentre(all[1]);
     EXPECT_EQ(billing->calls.back(), "purchase com.brevalon.50k");
     EXPECT_EQ(Toast::getInstance().box()->name(), "indicator");
     frames();
@@ -135,7 +135,7 @@ TEST_F(InAppPopUpTest, RestoreIsOfferedOffAndroidOnly) {
     StaticPool::OS_TYPE = StaticPool::IOS;
     p = openStore();
     ASSERT_TRUE(p->restoreButton->visible());
-    tapCentre(*p->restoreButton);
+    tapCentre(p->restoreButton);
     EXPECT_EQ(billing->calls.back(), "restore");
 }
 
@@ -155,7 +155,7 @@ TEST_F(InAppPopUpTest, WithoutStoreBillingTheStoreSaysSo) {
         EXPECT_GE(line->x, panel->x);
         EXPECT_LE(line->x + line->width, panel->x + panel->width);
         EXPECT_LE(line->y + line->height, panel->y + panel->height);
-        tapCentre(*p->closeButton);
+        tapCentre(p->closeButton);
         frames(200);
         runtime.runDeferred();
         EXPECT_EQ(plat::ui::PopUpManager::instance().popUpCount(), 0);

@@ -20,11 +20,11 @@ class InApppPurchaseTest : public StoreFixture {
 protected:
     InApppPurchaseTest() {
         billing->catalogue = catalogue();
-        signIn();
+        holdToken();
         listen();
     }
 
-    void signIn() { URLLoaderInline::setGlobal("token", "tok"); }
+    void holdToken() { URLLoaderInline::setGlobal("token", "tok"); }
     // Stands in for the server's credit: records what is to be credited.
     void listen() {
         credits.clear();
@@ -36,7 +36,7 @@ protected:
     }
     void restart() {
         restartClient();
-        signIn();
+        holdToken();
         listen();
     }
     int count(const std::string& product) { return ledger("inventory").value(product, 0); }
@@ -143,7 +143,7 @@ TEST_F(InApppPurchaseTest, ACreditThatFailedIsSentAgainAtTheNextStartAfterSignIn
     listen();
     start();  // set-up before the sign-in: nothing can be credited yet
     EXPECT_TRUE(credits.empty());
-    signIn();
+    holdToken();
     StoreStartup::signedIn();
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_EQ(credits[0].key, p.key);

@@ -1,92 +1,51 @@
 #pragma once
-// What the store tests share: a fresh data folder, a 1280 x 720 stage on
-// the manual clock (UTC) with the committed art and the pop-up manager, a
-// test store on a store account that outlives client restarts, and every
-// static of the store, the counters and the shell back at its start value.
+// The store tests on the social views' fixture (stage, art, pop-ups, data
+// folder, the local game server), with the manual clock in UTC, a test store
+// on a store account that outlives client restarts, and the store's and
+// the counters' statics back at their start value.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
-#include "link/rest/URLLoaderInline.h"
-#include "link/rest/URLPool.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Runtime.h"
-#include "platform/device/Device.h"
 #include "platform/device/billing/Billing.h"
-#include "platform/display/Stage.h"
 #include "platform/store/LocalStore.h"
-#include "platform/ui/PopUpManager.h"
-#include "shell/GlobalSignalPool.h"
-#include "shell/LanguageSelector.h"
 #include "shell/ScreenPool.h"
-#include "shell/SharedObjectManager.h"
-#include "shell/StaticPool.h"
-#include "shell/controls/ShellFixture.h"
-#include "shell/controls/ShellServices.h"
 #include "shell/toast/Toast.h"
+#include "social/SocialFixture.h"
 #include "social/store/CampaignHelper.h"
 #include "social/store/InAppCredit.h"
 #include "social/store/InApppPurchase.h"
 #include "support/FakeBilling.h"
-#include "support/FakeDevice.h"
 
 namespace okey::test {
 
-class StoreFixture : public ::testing::Test {
+class StoreFixture : public SocialFixture {
 public:
-    static constexpr float W = 1280, H = 720;
-
     StoreFixture() {
         setenv("TZ", "UTC", 1);
         tzset();
-        static int serial = 0;
-        dataDir = std::filesystem::path(OKEY_BINARY_DIR) / "store-test-data" /
-                  (std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        resetStatics();
-        plat::LocalStore::setDataFolder(dataDir);
-        plat::Device::setInstance(&device);
-        StaticPool::initMetrics(W, H, "Linux");
-        plat::EmbeddedAssets::registerFonts();
-        ShellServices::setAssets(&shelltest::ShellFixture::art());
-        ShellServices::setStage(&stage);
-        plat::ui::PopUpManager::instance().setRoot(&stage);
-        LanguageSelector::selectLanguage("tr");
+        resetStore();
         billing = std::make_unique<FakeBilling>(account);
         plat::Billing::setInstance(billing.get());
     }
     ~StoreFixture() override {
         plat::ui::PopUpManager::instance().removeAllPopUps();
         runtime.runDeferred();
-        resetStatics();
+        resetStore();
         plat::Billing::setInstance(nullptr);
-        plat::Device::setInstance(nullptr);
-        ShellServices::setAssets(nullptr);
-        ShellServices::setStage(nullptr);
-        plat::LocalStore::closeAll();
-        std::filesystem::remove_all(dataDir);
     }
 
-    static void resetStatics() {
+    static void resetStore() {
         InAppCredit::uninstall();
         InApppPurchase::shutdown();
         CampaignHelper::resetInstance();
-        SharedObjectManager::resetInstance();
-        SharedObjectManager::setUserWrittenHook({});
-        GlobalSignalPool::userUpdated.removeAll();
-        URLLoaderInline::clearGlobalData();
-        URLPool::setServerBase(URLPool::DEFAULT_SERVER);
         ScreenPool::reset();
         StaticPool::OS_TYPE = StaticPool::ANDROID;
-        LanguageSelector::selectLanguage("");
     }
 
     // The client as after a restart: nothing of this run is kept but the
@@ -122,28 +81,8 @@ public:
         };
     }
 
-    SharedObjectManager& userStore() { return SharedObjectManager::getInstance(StaticPool::APP_NAME); }
     nlohmann::json ledger(const char* section) { return plat::LocalStore::named("myPurchases").get(section); }
 
-    void frames(int64_t ms = 16) { runtime.advance(ms); }
-    void tap(float x, float y) {
-        stage.processTouch(1, plat::TouchPhase::Began, x, y, clock.nowMs());
-        runtime.runDeferred();
-        stage.processTouch(1, plat::TouchPhase::Ended, x, y, clock.nowMs());
-        runtime.runDeferred();
-    }
-    void tapCentre(const plat::DisplayObject& o) {
-        auto b = o.stageBounds();
-        ASSERT_TRUE(b);
-        tap(b->x + b->width / 2, b->y + b->height / 2);
-    }
-
-    std::filesystem::path dataDir;
-    FakeDevice device{"tr"};
-    plat::ManualClock clock;
-    plat::Runtime runtime{clock};
-    plat::Stage stage{W, H};
-    plat::ScopedConnection attached{stage.attachTo(runtime)};
     FakeStoreAccount account;
     std::unique_ptr<FakeBilling> billing;
 };

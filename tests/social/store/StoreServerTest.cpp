@@ -25,19 +25,6 @@ using transport::testing::NodePeer;
 
 class StoreServerTest : public StoreFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (!NodePeer::missing("socket.io").empty()) return;
-        server = new NodePeer();
-        if (!server->start("game-server/server.js")) {
-            delete server;
-            server = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
         const std::string why = NodePeer::missing("socket.io");
         if (!why.empty()) {
@@ -45,21 +32,19 @@ protected:
             if (std::getenv("CI")) FAIL() << why;
             GTEST_SKIP() << why;
         }
-        ASSERT_TRUE(server) << "the local game server did not start";
+        ASSERT_TRUE(signIn()) << "no guest sign-in at the local game server";
+        token = URLLoaderInline::globalData()["token"];
+        startingCoin = user["coin"].get<double>();
         quiet = plat::Logger::setSink([](plat::LogLevel, const std::string&) {});
-        URLPool::setServerBase("http://127.0.0.1:" + std::to_string(server->port()) + "/");
         plat::HttpSettings settings;
-        settings.plainHttpOrigins = {URLPool::serverOrigin()};
+        settings.plainHttpOrigins = {origin()};
         settings.totalTimeoutMs = 1500;  // the credit that times out
-        client = plat::HttpClient::create(runtime, settings);
-        plat::HttpClient::setInstance(client.get());
+        http = plat::HttpClient::create(runtime, settings);
+        plat::HttpClient::setInstance(http.get());
         billing->catalogue = catalogue();
-        nlohmann::json user = testSwitch({{"reset", 1}, {"newUser", 1}})["data"];
-        token = user["token"];
-        startingCoin = user["user"]["coin"].get<double>();
+        testSwitch({{"reset", 1}});
     }
     void TearDown() override {
-        plat::HttpClient::setInstance(nullptr);
         if (quiet) plat::Logger::setSink(quiet);
     }
 
@@ -86,14 +71,13 @@ protected:
         StoreStartup::countStart();
         StoreStartup::startBilling("KEY");
         URLLoaderInline::setGlobal("token", token);
-        userStore().setObject("user", {{"_id", "me"}, {"coin", startingCoin}}, true);
+        store().setObject("user", user, true);
         StoreStartup::signedIn();
         frames();
     }
     void restart() {
         restartClient();
         StaticPool::initMetrics(W, H, "Linux");
-        plat::HttpClient::setInstance(client.get());
         startClient();
     }
     bool settled() { return InAppCredit::requestsPending() == 0; }
@@ -101,11 +85,9 @@ protected:
         ASSERT_TRUE(pumpUntil(runtime, [&] { return settled(); }, 8000));
         frames();
     }
-    double storedCoin() { return userStore().getProperty("user", "coin", 0).get<double>(); }
+    double storedCoin() { return store().getProperty("user", "coin", 0).get<double>(); }
 
-    static inline NodePeer* server = nullptr;
     plat::Logger::Sink quiet;
-    std::unique_ptr<plat::HttpClient> client;
     std::string token;
     double startingCoin = 0;
 };

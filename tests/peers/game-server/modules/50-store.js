@@ -11,7 +11,6 @@
 //   campaigns=<scenario>   the offers sent (see SCENARIOS), "standard" at start
 //   credit=fail-once       the next credit is refused (nothing credited)
 //   credit=timeout-once    the next credit is made but never answered
-//   newUser=1              answers { token, user } of a new signed-in user
 //   reset=1                switches and credits back to the start
 // GET api/test/store answers { requests: [transaction...], credited: { transaction: productId } }.
 'use strict';
@@ -125,10 +124,6 @@ module.exports = (ctx) => {
       state.campaigns = f.campaigns;
     }
     if (f.credit !== undefined) state.credit = f.credit;
-    if (f.newUser) {
-      const user = ctx.newUser();
-      return ctx.ok({ token: ctx.newToken(user), user });
-    }
     return ctx.ok({});
   });
 
