@@ -187,8 +187,9 @@ public:
     void finish(const plat::BillingPurchase& purchase) override {
         calls.push_back("finish " + purchase.transactionId);
         later([this, purchase] {
-            auto it = std::find_if(account_.unfinished.begin(), account_.unfinished.end(),
-                                   [&](const plat::BillingPurchase& p) { return p.transactionId == purchase.transactionId; });
+            auto it = std::find_if(
+                account_.unfinished.begin(), account_.unfinished.end(),
+                [&](const plat::BillingPurchase& p) { return p.transactionId == purchase.transactionId; });
             if (finishFailures > 0 || it == account_.unfinished.end()) {
                 if (finishFailures > 0) --finishFailures;
                 finishFailed.dispatch({purchase}, "test store: cannot finish");

@@ -71,7 +71,8 @@ void CampaignHelper::load() {
     }
     s.set("campaigns", std::move(campaigns));
     nlohmann::json events = s.get("events");
-    counters_.total = CampaignCounters::totalsFrom(events.is_object() ? events.value("total", nlohmann::json()) : nullptr);
+    const nlohmann::json total = events.is_object() ? events.value("total", nlohmann::json()) : nullptr;
+    counters_.total = CampaignCounters::totalsFrom(total);
 }
 
 void CampaignHelper::startSession() {

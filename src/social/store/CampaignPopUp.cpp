@@ -105,7 +105,8 @@ ExtButton* CampaignPopUp::addButton(const CampaignButton& b, float r) {
     hitArea->setAlpha(0);
     button->setDefaultSkin(std::move(hitArea));
     button->setSize(w, h);
-    button->setDefaultIcon(serverPicture(b.image, w, h, b.type == CampaignButton::CLOSE ? FALLBACK_CLOSE_TEXTURE : nullptr));
+    const char* fallback = b.type == CampaignButton::CLOSE ? FALLBACK_CLOSE_TEXTURE : nullptr;
+    button->setDefaultIcon(serverPicture(b.image, w, h, fallback));
     button->setPivot(w / 2, h / 2);
     button->setPosition(static_cast<float>(b.x) * r, static_cast<float>(b.y) * r);
     ExtButton* raw = container->addChild(std::move(button));

@@ -39,8 +39,6 @@ float stageWidth() { return static_cast<float>(StaticPool::STAGE_WIDTH); }
 float stageHeight() { return static_cast<float>(StaticPool::STAGE_HEIGHT); }
 float widthRatio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 
-const std::string& inLanguage(const TextEntry& entry) { return entry.text().empty() ? entry.tr : entry.text(); }
-
 }  // namespace
 
 InAppPopUp* InAppPopUp::open() {
@@ -77,7 +75,8 @@ void InAppPopUp::initialize() {
         setBackgroundSkin(std::move(background));
     }
 
-    auto title = std::make_unique<plat::ui::Label>(inLanguage(LanguageSelector::IN_APP_SCREEN.LABELS.TITLE_IN_APP));
+    const auto& texts = LanguageSelector::IN_APP_SCREEN;
+    auto title = std::make_unique<plat::ui::Label>(StoreTexts::inLanguage(texts.LABELS.TITLE_IN_APP));
     title->setName("titleLabel");
     title->setFontName("ChunkFive2");
     title->setFontSize(static_cast<float>(0.85 * StaticPool::DEFAULT_FONT_SIZE));
@@ -105,7 +104,7 @@ void InAppPopUp::initialize() {
     auto restore = std::make_unique<DefaultButton>();
     restore->setName("restoreButton");
     restore->setColor("blue");
-    restore->setLabel(inLanguage(LanguageSelector::IN_APP_SCREEN.BUTTONS.RESTORE));
+    restore->setLabel(StoreTexts::inLanguage(texts.BUTTONS.RESTORE));
     restore->setScale(0.75f);
     restore->setPosition((SIDE - 20) * r, TOP * u);
     restore->setVisible(StaticPool::OS_TYPE != StaticPool::ANDROID);
@@ -122,7 +121,7 @@ void InAppPopUp::initialize() {
         buildList(innerWidth, listHeight);
         marketList->setPosition(SIDE * r, listTop);
     } else {
-        auto line = std::make_unique<plat::ui::Label>(inLanguage(StoreTexts::NOT_AVAILABLE));
+        auto line = std::make_unique<plat::ui::Label>(StoreTexts::inLanguage(StoreTexts::NOT_AVAILABLE));
         line->setName("unavailableLabel");
         line->setFontName("ChunkFive1");
         line->setFontSize(static_cast<float>(StaticPool::DEFAULT_FONT_SIZE));

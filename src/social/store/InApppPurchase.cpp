@@ -96,10 +96,7 @@ void handle(const BillingPurchase& p) {
         case PurchaseState::Deferred:
             endInFlight(p.productId);
             hideIndicator();
-            Toast::getInstance().show(StoreTexts::WAITING_FOR_APPROVAL.text().empty()
-                                          ? StoreTexts::WAITING_FOR_APPROVAL.tr
-                                          : StoreTexts::WAITING_FOR_APPROVAL.text(),
-                                      DEFERRED_TOAST_MS);
+            Toast::getInstance().show(StoreTexts::inLanguage(StoreTexts::WAITING_FOR_APPROVAL), DEFERRED_TOAST_MS);
             return;
         case PurchaseState::Purchased:
             endInFlight(p.productId);

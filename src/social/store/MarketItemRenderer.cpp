@@ -100,7 +100,8 @@ void MarketItemRenderer::checkOnStage() {
     auto bounds = stageBounds();
     if (!s || !bounds) return;
     const float sw = static_cast<float>(StaticPool::STAGE_WIDTH), sh = static_cast<float>(StaticPool::STAGE_HEIGHT);
-    const bool meets = bounds->x < sw && bounds->x + bounds->width > 0 && bounds->y < sh && bounds->y + bounds->height > 0;
+    const bool meets =
+        bounds->x < sw && bounds->x + bounds->width > 0 && bounds->y < sh && bounds->y + bounds->height > 0;
     if (!meets) {
         setVisible(false);
         return;

@@ -12,6 +12,11 @@ struct StoreTexts {
         "Satın alma onay bekliyor. Onaylandığında çipleriniz hesabınıza eklenecek.",
         "Your purchase is waiting for approval. The chips will be added once it is approved."};
     static inline const std::string BEST_PACK = "En Avantajlı Paket!";
+
+    // The entry in the current language; Turkish before one is chosen.
+    static const std::string& inLanguage(const TextEntry& entry) {
+        return entry.text().empty() ? entry.tr : entry.text();
+    }
 };
 
 }  // namespace okey

@@ -33,7 +33,8 @@ const char* OFFERS = R"({"status":true,"data":{"campaigns":{
             "buttons":[{"type":"close","image":"media/campaigns/close.png","x":1140,"y":62,"width":100,"height":100}]},
     "special":{"image":"media/campaigns/special.png","imageWidth":1200,"imageHeight":760,"interval":24,
             "product_id":"com.brevalon.special.coin1",
-            "buttons":[{"type":"close","image":"media/campaigns/close.png","x":1140,"y":62,"width":100,"height":100}]}}}})";
+            "buttons":[{"type":"close","image":"media/campaigns/close.png",
+                        "x":1140,"y":62,"width":100,"height":100}]}}}})";
 
 class CampaignHelperTest : public StoreFixture {
 protected:
@@ -139,7 +140,10 @@ TEST_F(CampaignHelperTest, AWriteCutShortLeavesTheCountersAsTheyWere) {
 }
 
 TEST_F(CampaignHelperTest, ADamagedStoreIsKeptAsideAndNoCounterGoesBelowZero) {
-    { std::ofstream(file()) << R"({"campaigns":{"sale":7},"events":{"total":{"lose_chain":-4,"entered_game":"x","chips":-10}}})"; }
+    {
+        std::ofstream(file())
+            << R"({"campaigns":{"sale":7},"events":{"total":{"lose_chain":-4,"entered_game":"x","chips":-10}}})";
+    }
     EXPECT_EQ(campaigns().counters().total.lose_chain, 0);
     EXPECT_EQ(campaigns().counters().total.entered_game, 0);
     EXPECT_EQ(campaigns().counters().total.chips, 0);

@@ -260,7 +260,9 @@ TEST_F(StoreServerTest, TheOfferScenariosOfTheServer) {
         EXPECT_EQ(CampaignHelper::getInstance().specialOffer().has_value(), c.special);
         CampaignPopUp* shown = SaleCampaignPopUp::activeInstance();
         EXPECT_EQ(shown != nullptr, c.shown);
-        if (shown) EXPECT_EQ(shown->fallbackClose != nullptr, c.fallbackClose);
+        if (shown) {
+            EXPECT_EQ(shown->fallbackClose != nullptr, c.fallbackClose);
+        }
     }
 }
 

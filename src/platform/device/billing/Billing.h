@@ -14,7 +14,9 @@
 
 namespace plat {
 
-enum class PurchaseState { Purchasing, Deferred, Purchased, Failed, Refunded, Restored, Removed, NotAllowed, Cancelled };
+enum class PurchaseState {
+    Purchasing, Deferred, Purchased, Failed, Refunded, Restored, Removed, NotAllowed, Cancelled
+};
 
 // "purchasing", "deferred", ... "not allowed", "cancelled".
 std::string_view purchaseStateName(PurchaseState state);
