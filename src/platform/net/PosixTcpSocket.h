@@ -36,6 +36,7 @@ public:
 
     void writeBytes(const uint8_t* data, std::size_t n) override;
     void flush() override;
+    std::size_t bytesPending() const override { return unflushed_.size() + (outgoing_.size() - outPos_); }
     void close() override;
 
 private:
