@@ -5,6 +5,7 @@
 
 #include "platform/core/Logger.h"
 #include "platform/display/RenderTargetData.h"
+#include "platform/display/Stage.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -151,6 +152,7 @@ bool Texture::updatePixels(std::vector<uint8_t> rgba) {
     if (rgba.size() != need) return false;
     r.pixels_ = std::move(rgba);
     ++r.version_;
+    Stage::requireRedrawEverywhere();  // a texture may show on any stage
     return true;
 }
 

@@ -96,6 +96,7 @@ private:
     std::optional<PendingFailure> failure_;
     ScopedTimer timeout_;
     ScopedConnection hook_;
+    ScopedConnection waitHook_;  // what the loop waits on between frames
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
