@@ -42,9 +42,16 @@ void DisplayObject::releaseLater(std::unique_ptr<DisplayObject> object) {
     graveyard().push_back(std::move(object));
 }
 
-DisplayObject::DisplayObject() : life_(std::make_shared<char>(0)) {}
+namespace {
+std::size_t g_live = 0;
+}
+
+std::size_t DisplayObject::liveCount() { return g_live; }
+
+DisplayObject::DisplayObject() : life_(std::make_shared<char>(0)) { ++g_live; }
 
 DisplayObject::~DisplayObject() {
+    --g_live;
     life_.reset();
     releaseMaskLink();
 }

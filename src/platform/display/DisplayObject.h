@@ -156,6 +156,9 @@ public:
         DispatchScope& operator=(const DispatchScope&) = delete;
     };
     static bool dispatching();
+    // Display objects alive in the process: what a screen leaves behind after
+    // it is gone shows here.
+    static std::size_t liveCount();
 
 protected:
     // Shape test in local coordinates, flags already checked.

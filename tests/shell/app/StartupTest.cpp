@@ -5,6 +5,7 @@
 #include "link/rest/FakeHttpClient.h"
 #include "link/rest/URLLoaderInline.h"
 #include "link/rest/URLPool.h"
+#include "platform/anim/Juggler.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TextField.h"
 #include "platform/gl/Snapshot.h"
@@ -239,6 +240,31 @@ TEST_F(StartupTest, AStoredTokenWithTheServerDownKeepsTheSplashWhileTheCheckRetr
     EXPECT_EQ(StaticPool::splash(), nullptr);
     EXPECT_EQ(app().activeScreenID(), "MainStackScreen");
     URLLoaderInline::clearGlobalData();
+}
+
+TEST_F(StartupTest, NothingOfAScreenStaysAfterItIsGoneHoweverOftenItComes) {
+    loadAndSignIn();
+    ASSERT_EQ(app().activeScreenID(), ScreenPool::ENTERANCE_SCREEN);
+    auto& juggler = plat::Juggler::main();
+    auto visit = [&](const plat::ui::Transition& transition) {
+        ScreenPool::pushScreen(ScreenPool::TUTORIAL_SCREEN, nullptr, {}, transition);
+        runtime.advance(1000);
+        EXPECT_EQ(app().activeScreenID(), ScreenPool::TUTORIAL_SCREEN);
+        app().popScreen(transition);
+        runtime.advance(1000);
+    };
+    visit(plat::ui::Transition::slideLeft());  // whatever is made once for good is made now
+    const std::size_t objects = plat::DisplayObject::liveCount();
+    const std::size_t timers = runtime.scheduler().pendingCount();
+    const std::size_t animations = juggler.size();
+    const std::size_t keyListeners = stage.keyDown.numListeners();
+    for (int i = 0; i < 100; ++i) visit(i % 2 ? plat::ui::Transition::slideLeft() : plat::ui::Transition{});
+    EXPECT_EQ(app().activeScreenID(), ScreenPool::ENTERANCE_SCREEN);
+    EXPECT_EQ(app().stackSize(), 1);
+    EXPECT_EQ(plat::DisplayObject::liveCount(), objects);
+    EXPECT_EQ(runtime.scheduler().pendingCount(), timers);
+    EXPECT_EQ(juggler.size(), animations);
+    EXPECT_EQ(stage.keyDown.numListeners(), keyListeners);
 }
 
 TEST_F(StartupTest, KeptClientSettingsAreNotOverwrittenAndRuleTheSounds) {
