@@ -29,7 +29,7 @@ std::unique_ptr<plat::Image> nineSlice(const char* name, plat::Rect centre) {
 ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     // The words of the language current now, so other players read the
     // sender's words whatever their own language.
-    quickMessages_ = quickMessages();
+    quickMessages_ = makeQuickMessages();
     const float r = static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
     auto layout = std::make_shared<plat::ui::VerticalLayout>();
     layout->setGap(10 * r);

@@ -86,7 +86,7 @@ InGamePanel::InGamePanel(IChatSender& sender, RoomSettings settings, unsigned cu
     connections_ += gameInfoGroup->resized.add([this] { scheduleSizing(); });
 
     // The words of the language current now, as the chat panel's.
-    messages_ = quickMessages();
+    messages_ = makeQuickMessages();
     buildWheel();
 }
 

@@ -64,6 +64,7 @@ TEST_F(ScoreBoardTest, RowsAndTotalsOnSingleAndTeamTables) {
         ASSERT_TRUE(h1 && h2);
         EXPECT_EQ(h1->tintColor(), c.seat0Tint);
         EXPECT_EQ(h2->tintColor(), SEAT_COLORS[1]);  // seat 1 is never marked
+        EXPECT_EQ(h1->frameColor(), SEAT_COLORS[0]);  // the frame keeps the seat's colour, also in a team
         stage.removeChild(b);
     }
 }
@@ -79,13 +80,22 @@ TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
         int column;
         std::string name, chips;
         bool coins;
-    } heads[] = {{0, "El", "", false}, {1, "Ali", "999", true}, {2, "Boş", "", false},
-                 {3, "Ece", "1K", true},  {4, "Can", "12M", true}};
+        std::string photo;  // the picture's source; empty: no picture shown
+    } heads[] = {{0, "El", "", false, ""},
+                 {1, "Ali", "999", true, "http://127.0.0.1:3000/a.png"},
+                 {2, "Boş", "", false, ""},
+                 {3, "Ece", "1K", true, "img_no_photo"},
+                 {4, "Can", "12M", true, "img_no_photo"}};
     for (const auto& h : heads) {
         auto* r = dynamic_cast<ScoreBoardHeaderRenderer*>(b->scoreGrid->headerRendererAt(h.column));
         ASSERT_NE(r, nullptr) << h.column;
         EXPECT_EQ(r->playerName->text(), h.name) << h.column;
         EXPECT_EQ(r->coinGroup->visible(), h.coins) << h.column;
+        EXPECT_EQ(r->imageGroup->visible(), !h.photo.empty()) << h.column;
+        if (!h.photo.empty()) {
+            EXPECT_EQ(r->playerImageLoader->source(), h.photo) << h.column;
+            EXPECT_EQ(r->frameColor(), SEAT_COLORS[h.column - 1]) << h.column;
+        }
         if (h.coins) {
             EXPECT_EQ(r->coinText->text(), h.chips) << h.column;
         }

@@ -7,6 +7,7 @@
 #include "panels/ScoreBoard.h"
 #include "panels/ScorePopUp.h"
 #include "platform/gl/Snapshot.h"
+#include "platform/display/TextField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
@@ -51,7 +52,7 @@ protected:
 TEST_F(ScorePopUpTest, GivenScoresFillAtOnceWithoutAsking) {
     auto* p = ScorePopUp::open(std::make_unique<ScorePopUp>(fakeRequest(), [] { return false; }));
     p->setUserScores(nlohmann::json::parse(REPLY));
-    p->setInitialInfo(500, 11, false, true, false, 3, 2);
+    p->setInitialInfo(RoomSettings{true, false, false, 500, 11, 2}, 3);
     EXPECT_EQ(requests, 0);
     EXPECT_EQ(totals(*p), (std::vector<std::string>{"T:", "15", "25", "35", "-96"}));
     std::vector<std::string> lines;
@@ -97,7 +98,7 @@ TEST_F(ScorePopUpTest, Snapshot) {
     for (int i = 0; i < 200 && am.progress() < 1; ++i) runtime.advance(16);
     auto* p = ScorePopUp::open(std::make_unique<ScorePopUp>(fakeRequest(), [] { return true; }));
     p->setUserScores(nlohmann::json::parse(REPLY));
-    p->setInitialInfo(500, 11, true, true, false, 3, nullptr);
+    p->setInitialInfo(RoomSettings{true, false, true, 500, 11, std::nullopt}, 3);
     runtime.advance(600);
     auto pixels = plat::gl::renderToPixels(stage);
     if (!pixels) GTEST_SKIP() << "no GL context";
