@@ -90,7 +90,10 @@ InGamePanel::InGamePanel(IChatSender& sender, RoomSettings settings, unsigned cu
     buildWheel();
 }
 
-InGamePanel::~InGamePanel() { dropSpotlight(); }
+InGamePanel::~InGamePanel() {
+    dropSpotlight();
+    takeWheelOffScreen();
+}
 
 void InGamePanel::initialize() {
     LayoutGroupInject::initialize();
@@ -188,6 +191,7 @@ void InGamePanel::openWheel() {
     wheel_->setPosition(centre.x, centre.y);
     wheel_->setScale(0);
     top->addChild(std::move(wheelStore_));
+    wheelOnScreen_ = wheel_;
     wheelOpen_ = true;
     wheelClosing_ = false;
     auto tween = plat::Juggler::main().tween(WHEEL_SECONDS);
@@ -220,6 +224,13 @@ void InGamePanel::finishClosing() {
     wheelClosing_ = false;
 }
 
+void InGamePanel::takeWheelOffScreen() {
+    if (wheelStore_) return;
+    // The top layer holds it, if the top layer is still there.
+    if (plat::Sprite* w = wheelOnScreen_.get())
+        if (auto* parent = w->parent()) wheelStore_ = parent->detachChild(w);
+}
+
 void InGamePanel::dropSpotlight() {
     spotTouch_.disconnect();
     if (Spotlight* spot = spotlight_.get()) {
@@ -234,9 +245,7 @@ void InGamePanel::onDispose() {
     sizing_.cancel();
     wheelTween_.kill();
     dropSpotlight();
-    if (!wheelStore_ && wheel_) {
-        if (auto* parent = wheel_->parent()) wheelStore_ = parent->detachChild(wheel_);
-    }
+    takeWheelOffScreen();
     wheelOpen_ = wheelClosing_ = false;
     connections_.clear();
     LayoutGroupInject::onDispose();

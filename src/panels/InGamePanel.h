@@ -92,6 +92,7 @@ private:
     void scheduleSizing();
     void sizeLines();
     void finishClosing();
+    void takeWheelOffScreen();
     void dropSpotlight();
 
     IChatSender& sender_;
@@ -103,6 +104,7 @@ private:
     // While closed the panel holds the wheel; while open the top layer does.
     std::unique_ptr<plat::DisplayObject> wheelStore_;
     plat::Sprite* wheel_ = nullptr;
+    plat::DisplayRef<plat::Sprite> wheelOnScreen_;  // weak: the top layer may go first
     std::vector<ExtButton*> wheelButtons_;
     plat::DisplayRef<Spotlight> spotlight_;
     plat::ScopedConnection spotTouch_;

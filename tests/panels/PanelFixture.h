@@ -19,6 +19,8 @@
 #include "platform/assets/EmbeddedAssets.h"
 #include "platform/core/Logger.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StackScreenNavigator.h"
 #include "shell/ScreenPool.h"
@@ -46,6 +48,13 @@ protected:
         StaticPool::initMetrics(1280, 720, "Linux");
         ShellServices::setAssets(&StaticPool::am());
         plat::EmbeddedAssets::registerFonts();
+        // Blank stand-ins for the art, so controls have a size and take touches.
+        auto& am = StaticPool::am();
+        for (const char* name : {"btn_blank_green", "btn_blank_red", "btn_blank_blue", "btn_blank_brown", "btn_blank_silver"})
+            am.addTexture(name, plat::Texture::blank(335, 105));
+        for (const char* name : {"btn_close", "btn_options"}) am.addTexture(name, plat::Texture::blank(96, 96));
+        am.addTexture("bg_popup", plat::Texture::blank(320, 240));
+        am.addTexture("bg_game_info", plat::Texture::blank(127, 130));
         plat::ui::PopUpManager::instance().setRoot(&stage);
         frameHook = plat::ScopedConnection(stage.attachTo(runtime));
 
@@ -106,6 +115,24 @@ protected:
         if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
         if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(node))
             for (int i = 0; i < c->numChildren(); ++i) collect(c->getChildAt(i), out);
+    }
+    // Touches at stage points, as the window would deliver them.
+    void touch(plat::TouchPhase phase, float x, float y, int id = 1) {
+        stage.processTouch(id, phase, x, y, clock.nowMs());
+        runtime.runDeferred();
+    }
+    void tap(float x, float y) {
+        touch(plat::TouchPhase::Began, x, y);
+        touch(plat::TouchPhase::Ended, x, y);
+    }
+    // The centre of an object on the stage.
+    static plat::Point centreOf(const plat::DisplayObject& o) {
+        auto b = o.stageBounds();
+        return b ? plat::Point{b->x + b->width / 2, b->y + b->height / 2} : plat::Point{-1, -1};
+    }
+    void tapOn(const plat::DisplayObject& o) {
+        const auto c = centreOf(o);
+        tap(c.x, c.y);
     }
     bool atTable() const { return nav->activeScreenID() == ScreenPool::GAME_SCREEN; }
     int popUps() const { return plat::ui::PopUpManager::instance().popUpCount(); }
