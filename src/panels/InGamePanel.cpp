@@ -1,5 +1,6 @@
 #include "panels/InGamePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -175,10 +176,26 @@ void InGamePanel::openWheel() {
     plat::DisplayObjectContainer* top = popUps.root() ? popUps.topLayer() : nullptr;
     const auto bounds = chatButton->stageBounds();
     if (!top || !bounds || !isOnStage()) return;  // nowhere to show it: stays closed
-    const plat::Point centre = top->globalToLocal({bounds->x + bounds->width / 2, bounds->y + bounds->height / 2});
-
     const float r = ratio();
     const float w = static_cast<float>(StaticPool::STAGE_WIDTH), h = static_cast<float>(StaticPool::STAGE_HEIGHT);
+    // Centred on the chat button, moved inwards only as far as it takes for
+    // every message to stay on the screen (the panel sits at an edge).
+    float left = 0, right = 0, up = 0, down = 0;  // the buttons' reach from the centre
+    for (const ExtButton* b : wheelButtons_) {
+        left = std::min(left, b->x());
+        right = std::max(right, b->x() + b->width());
+        up = std::min(up, b->y());
+        down = std::max(down, b->y() + b->height());
+    }
+    const float margin = 8 * r;
+    auto keepIn = [margin](float c, float lo, float hi, float size) {
+        if (hi - lo > size - 2 * margin) return c;
+        return std::clamp(c, margin - lo, size - margin - hi);
+    };
+    const float cx = keepIn(bounds->x + bounds->width / 2, left, right, w);
+    const float cy = keepIn(bounds->y + bounds->height / 2, up, down, h);
+    const plat::Point centre = top->globalToLocal({cx, cy});
+
     auto spot = std::make_unique<Spotlight>(w, h);
     spot->create(0.5f, 0x000000, true);
     spot->addSpot(bounds->x + bounds->width / 2, bounds->y + bounds->height / 2, SPOT_SIDE * r, SPOT_SIDE * r);

@@ -19,9 +19,11 @@ constexpr float FRAME_WIDTH = 6;
 constexpr float GAP = 6;
 constexpr float BOTTOM_SPACE = 12;
 constexpr float CELL_PADDING = 10;
+constexpr float ROW_PADDING = 8;
 
 float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 float cellFontSize() { return static_cast<float>(StaticPool::DEFAULT_FONT_SIZE) * 0.8f; }
+constexpr const char* CELL_FONT = "ChunkFive1";
 
 // Seat s sits in column s + 1; column 0 is the hand number.
 int seatOf(int column) { return column - 1; }
@@ -54,11 +56,13 @@ ScoreBoardHeaderRenderer::ScoreBoardHeaderRenderer(const ScoreBoard* board) : bo
     playerImageLoader->setPosition(FRAME_WIDTH * r, FRAME_WIDTH * r);
 
     playerName = addChild(std::make_unique<plat::ui::Label>());
+    playerName->setFontName(CELL_FONT);
     playerName->setFontSize(cellFontSize());
     playerName->setFontColor(NAME_COLOR);
     playerName->setHAlign(plat::HAlign::Center);
     coinGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
     coinText = coinGroup->addChild(std::make_unique<plat::ui::Label>());
+    coinText->setFontName(CELL_FONT);
     coinText->setFontSize(cellFontSize());
     coinText->setFontColor(CHIPS_COLOR);
     bottomSpaceGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
@@ -103,12 +107,15 @@ ScoreBoardRenderer::ScoreBoardRenderer(const ScoreBoard* board) : board_(board) 
     auto layout = std::make_shared<plat::ui::HorizontalLayout>();
     layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
     layout->setVerticalAlign(plat::ui::VerticalAlign::Middle);
+    layout->setPaddingTop(ROW_PADDING * ratio());
+    layout->setPaddingBottom(ROW_PADDING * ratio());
     setLayout(layout);
     auto bg = std::make_unique<plat::Quad>(10, 10, TEAM_COLOR);
     background = bg.get();
     background->setAlpha(0);
     setBackgroundSkin(std::move(bg));
     label = addChild(std::make_unique<plat::ui::Label>());
+    label->setFontName(CELL_FONT);
     label->setFontSize(cellFontSize());
     label->setHAlign(plat::HAlign::Center);
 }

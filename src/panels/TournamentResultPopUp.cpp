@@ -9,6 +9,7 @@
 #include "platform/ui/PopUpManager.h"
 #include "shell/ScreenPool.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 
 namespace okey {
 
@@ -84,7 +85,7 @@ void TournamentResultPopUp::setData(const nlohmann::json& result) {
         if (auto w = result.find("won"); w != result.end() && w->is_boolean()) won = w->get<bool>();
         if (auto m = result.find("message"); m != result.end() && m->is_string()) message = m->get<std::string>();
     }
-    prizeImageLoader->setSource(won ? WON_PICTURE : LOST_PICTURE);
+    prizeImageLoader->setTexture(ShellServices::texture(won ? WON_PICTURE : LOST_PICTURE));
     resultLabel->setText(message);
 }
 

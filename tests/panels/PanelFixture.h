@@ -55,6 +55,7 @@ protected:
         for (const char* name : {"btn_close", "btn_options"}) am.addTexture(name, plat::Texture::blank(96, 96));
         am.addTexture("bg_popup", plat::Texture::blank(320, 240));
         am.addTexture("bg_game_info", plat::Texture::blank(127, 130));
+        for (const char* name : {"img_no_photo", "ic_chest", "ic_cool_water"}) am.addTexture(name, plat::Texture::blank(128, 128));
         plat::ui::PopUpManager::instance().setRoot(&stage);
         frameHook = plat::ScopedConnection(stage.attachTo(runtime));
 

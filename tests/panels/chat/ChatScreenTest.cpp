@@ -5,6 +5,7 @@
 
 #include "panels/ChatMessageRenderer.h"
 #include "panels/ChatScreen.h"
+#include "../Pictures.h"
 #include "link/rest/URLPool.h"
 #include "table/GameCoordinator.h"
 #include "platform/assets/AssetManager.h"
@@ -32,7 +33,8 @@ protected:
         ShellServices::setAssets(&StaticPool::am());
         plat::EmbeddedAssets::registerFonts();
         auto& am = StaticPool::am();
-        for (const char* name : {"bg_chat_screen", "bg_text_input", "bg_rounded"}) am.addTexture(name, plat::Texture::blank(64, 64));
+        for (const char* name : {"bg_chat_screen", "bg_text_input", "bg_rounded", "img_no_photo"})
+            am.addTexture(name, plat::Texture::blank(64, 64));
         for (const char* name : {"btn_send_message", "btn_quick_hi", "btn_quick_chance", "btn_quick_cong", "btn_quick_thanks",
                                  "btn_quick_hurry"})
             am.addTexture(name, plat::Texture::blank(315, 100));
@@ -163,9 +165,9 @@ TEST_F(ChatScreenTest, AvatarsAreServerAddressesNeverTheApplicationsOwnPictures)
     auto* b = rendererAt(*panel, 1);
     auto* c = rendererAt(*panel, 2);
     ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(a->avatar().source(), URLPool::API_URL() + "btn_close");
-    EXPECT_EQ(b->avatar().source(), "img_no_photo");
-    EXPECT_EQ(c->avatar().source(), "img_no_photo");
+    EXPECT_EQ(test::shownPicture(a->avatar()), URLPool::API_URL() + "btn_close");
+    EXPECT_EQ(test::shownPicture(b->avatar()), "img_no_photo");
+    EXPECT_EQ(test::shownPicture(c->avatar()), "img_no_photo");
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ protected:
     }
     ~InGamePanelTest() override { InGamePanel::openGiftCatalogue = {}; }
 
-    InGamePanel* addPanel(const RoomSettings& settings, unsigned round = 1) {
+    InGamePanel* addPanel(const RoomSettings& settings, unsigned round = 1, plat::Point at = {500, 100}) {
         auto* p = stage.addChild(std::make_unique<InGamePanel>(sender, settings, round));
-        p->setPosition(40, 200);
+        p->setPosition(at.x, at.y);
         runtime.advance(200);
         return p;
     }
@@ -174,6 +174,27 @@ TEST_F(InGamePanelTest, TheWheelsButtonsStandRoundItsCentre) {
         EXPECT_NEAR(at.y - centre.y, radius * std::sin(a), 0.5);  // y grows downwards
         EXPECT_NEAR(p->wheelButtons()[static_cast<std::size_t>(i)]->width(),
                     InGamePanel::WHEEL_BUTTON_WIDTH * StaticPool::STAGE_WIDTH_RATIO, 0.01);
+    }
+}
+
+TEST_F(InGamePanelTest, AtTheScreensEdgeTheWheelMovesInUntilEveryMessageShows) {
+    for (plat::Point at : {plat::Point{0, 0}, plat::Point{1080, 300}, plat::Point{20, 420}}) {
+        SCOPED_TRACE(at.x);
+        InGamePanel* p = addPanel({}, 1, at);
+        longPress(*p->chatButton);
+        runtime.advance(250);
+        ASSERT_TRUE(p->isWheelOpen());
+        for (auto* b : p->wheelButtons()) {
+            auto bounds = b->stageBounds();
+            ASSERT_TRUE(bounds);
+            EXPECT_GE(bounds->x, 0);
+            EXPECT_GE(bounds->y, 0);
+            EXPECT_LE(bounds->x + bounds->width, 1280);
+            EXPECT_LE(bounds->y + bounds->height, 720);
+        }
+        p->closeWheel();
+        runtime.advance(250);
+        stage.removeChild(p);
     }
 }
 

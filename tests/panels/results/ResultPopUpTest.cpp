@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../PanelFixture.h"
+#include "../Pictures.h"
 #include "link/codes/SocketCodes.h"
 #include "panels/ResultPopUp.h"
 #include "panels/ResultScoreRenderer.h"
@@ -250,7 +251,7 @@ TEST_F(ResultPopUpTest, RowsShowRanksRewardsAndTheWinners) {
         EXPECT_EQ(rows[i]->coinLabel->text(), expected[i].coin);
         EXPECT_EQ(rows[i]->xpLabel->text(), expected[i].xp);
         EXPECT_EQ(rows[i]->markedWon(), expected[i].won);
-        EXPECT_EQ(rows[i]->photoImageLoader->source(), "img_no_photo");
+        EXPECT_EQ(shownPicture(*rows[i]->photoImageLoader), "img_no_photo");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../PanelFixture.h"
+#include "../Pictures.h"
 #include "link/codes/SocketCodes.h"
 #include "panels/TournamentResultPopUp.h"
 #include "platform/display/TextField.h"
@@ -30,7 +31,7 @@ TEST_F(TournamentResultPopUpTest, TheOutcomesPictureAndMessage) {
         SCOPED_TRACE(c.result.dump());
         TournamentResultPopUp popUp;
         popUp.setData(c.result);
-        EXPECT_EQ(popUp.prizeImageLoader->source(), c.picture);
+        EXPECT_EQ(shownPicture(*popUp.prizeImageLoader), c.picture);
         EXPECT_EQ(popUp.resultLabel->text(), c.message);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../ClockFixture.h"
+#include "../Pictures.h"
 #include "panels/ScoreBoard.h"
 #include "panels/ScoreBoardCells.h"
 #include "platform/display/Quad.h"
@@ -10,6 +11,8 @@ namespace {
 
 class ScoreBoardTest : public ClockFixture {
 protected:
+    ScoreBoardTest() { StaticPool::am().addTexture("img_no_photo", plat::Texture::blank(128, 128)); }
+
     ScoreBoard* makeBoard(bool team) {
         auto* b = stage.addChild(std::make_unique<ScoreBoard>([team] { return team; }));
         b->setSize(1000, 600);
@@ -93,7 +96,7 @@ TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
         EXPECT_EQ(r->coinGroup->visible(), h.coins) << h.column;
         EXPECT_EQ(r->imageGroup->visible(), !h.photo.empty()) << h.column;
         if (!h.photo.empty()) {
-            EXPECT_EQ(r->playerImageLoader->source(), h.photo) << h.column;
+            EXPECT_EQ(shownPicture(*r->playerImageLoader), h.photo) << h.column;
             EXPECT_EQ(r->frameColor(), SEAT_COLORS[h.column - 1]) << h.column;
         }
         if (h.coins) {
