@@ -40,7 +40,7 @@ function compilePath(pattern) {
   }).join('');
   const re = new RegExp('^' + source + '/?$');
   return (path) => {
-    const m = re.exec(path);
+    const m = re.exec('/' + path);  // paths come without their leading '/'
     if (!m) return null;
     const params = {};
     names.forEach((n, i) => { if (m[i + 1] !== undefined) params[n] = decodeURIComponent(m[i + 1]); });
