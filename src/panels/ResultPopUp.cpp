@@ -8,6 +8,7 @@
 #include "panels/PanelTexts.h"
 #include "panels/ResultScoreRenderer.h"
 #include "panels/ScorePopUp.h"
+#include "panels/SeatBadge.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/DisplayRef.h"
@@ -154,7 +155,7 @@ void ResultPopUp::setData(const nlohmann::json& json) {
         replayButton->setIncludeInLayout(false);
         startCountdown(result_.roundStartTime);
     }
-    if (!result_.finishedUserName.empty()) finishUserLabel->setText(result_.finishedUserName + FINISHED_SUFFIX);
+    if (!result_.finishedUserName.empty()) finishUserLabel->setText(SeatBadge::plainName(result_.finishedUserName) + FINISHED_SUFFIX);
     if (isTournament_) {
         replayButton->setVisible(false);
         replayButton->setIncludeInLayout(false);

@@ -1,6 +1,6 @@
 #include "panels/ScoreBoardCells.h"
 
-#include "panels/PlayerPhoto.h"
+#include "panels/SeatBadge.h"
 #include "panels/ScoreBoard.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
@@ -54,6 +54,7 @@ ScoreBoardHeaderRenderer::ScoreBoardHeaderRenderer(const ScoreBoard* board) : bo
     playerImageLoader->setScaleMode(plat::ui::ScaleMode::FillCrop);
     playerImageLoader->setSize(PHOTO_SIDE * r, PHOTO_SIDE * r);
     playerImageLoader->setPosition(FRAME_WIDTH * r, FRAME_WIDTH * r);
+    photoFailed_ = plat::ScopedConnection(SeatBadge::standInOnError(*playerImageLoader));
 
     playerName = addChild(std::make_unique<plat::ui::Label>());
     playerName->setFontName(CELL_FONT);
@@ -84,12 +85,12 @@ void ScoreBoardHeaderRenderer::commitData() {
     const std::optional<ScoreSheetUser>* user = nullptr;
     if (const auto* c = column()) user = std::any_cast<std::optional<ScoreSheetUser>>(&c->data);
     const bool seated = user && user->has_value();
-    playerName->setText(seated ? (*user)->name : std::string("Boş"));
+    playerName->setText(seated ? SeatBadge::plainName((*user)->name) : std::string("Boş"));
     imageGroup->setVisible(seated);
     coinGroup->setVisible(seated);
     bottomSpaceGroup->setVisible(true);
     coinText->setText(seated ? StringHelper::parseNumberShort((*user)->coin) : std::string());
-    if (seated) showPlayerPhoto(*playerImageLoader, (*user)->photo);
+    if (seated) SeatBadge::showPhoto(*playerImageLoader, (*user)->photo);
     else playerImageLoader->setSource("");
     frame_ = SEAT_COLORS[seat];
     if (borderImageLoader) borderImageLoader->setColor(frame_);

@@ -4,6 +4,7 @@
 #include "../Pictures.h"
 #include "panels/ScoreBoard.h"
 #include "panels/ScoreBoardCells.h"
+#include "platform/core/Logger.h"
 #include "platform/display/Quad.h"
 
 namespace okey::test {
@@ -73,9 +74,15 @@ TEST_F(ScoreBoardTest, RowsAndTotalsOnSingleAndTeamTables) {
 }
 
 TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
+    std::vector<std::string> logged;
+    auto previous = plat::Logger::setSink([&](plat::LogLevel, const std::string& line) { logged.push_back(line); });
     auto* b = makeBoard(false);
     b->setScoreBoard(users, {});
     runtime.advance(32);
+    plat::Logger::setSink(previous);
+    // The photo path became a server address (refused here: no host is allowed in tests).
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("http://127.0.0.1:3000/a.png") != std::string::npos; }));
     EXPECT_EQ(b->scoreGrid->dataProvider()->length(), 0);
     EXPECT_EQ(totals(*b), (std::vector<std::string>{"T:", "0", "0", "0", "0"}));
 
@@ -85,7 +92,7 @@ TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
         bool coins;
         std::string photo;  // the picture's source; empty: no picture shown
     } heads[] = {{0, "El", "", false, ""},
-                 {1, "Ali", "999", true, "http://127.0.0.1:3000/a.png"},
+                 {1, "Ali", "999", true, "img_no_photo"},  // its address failed: the stand-in
                  {2, "Boş", "", false, ""},
                  {3, "Ece", "1K", true, "img_no_photo"},
                  {4, "Can", "12M", true, "img_no_photo"}};
