@@ -9,7 +9,6 @@
 #include "platform/core/Logger.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
-#include "platform/display/Stage.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/TextureMaskStyle.h"
@@ -66,9 +65,12 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     setSize(badgeWidth_, badgeHeight_);
     const std::string art = "bg_player_" + side;
 
+    // It grows away from its screen edge, so a badge in turn stays whole.
     auto body = std::make_unique<plat::Sprite>();
-    body->setPivot(badgeWidth_ / 2, badgeHeight_ / 2);
-    body->setPosition(badgeWidth_ / 2, badgeHeight_ / 2);
+    const float px = side == "left" ? 0 : side == "right" ? badgeWidth_ : badgeWidth_ / 2;
+    const float py = isTop() ? 0 : badgeHeight_ / 2;
+    body->setPivot(px, py);
+    body->setPosition(px, py);
     body_ = addChild(std::move(body));
     if (auto bg = picture(art, badgeWidth_, badgeHeight_)) body_->addChild(std::move(bg));
 
@@ -115,10 +117,11 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     }
     setBarProgress(0);
 
-    // The shelf stands beside the badge, towards the middle of the table.
+    // The shelf stands above a side badge and right of the top one, clear of
+    // the balloons, which stand towards the middle of the table.
     const float shelf = SHORT_SIDE * r;
-    if (side == "right") makeGiftGroup(shelf, -shelf - GIFT_GAP * r, 0);
-    else makeGiftGroup(shelf, badgeWidth_ + GIFT_GAP * r, 0);
+    if (isTop()) makeGiftGroup(shelf, badgeWidth_ + GIFT_GAP * r, 0);
+    else makeGiftGroup(shelf, 0, -shelf - GIFT_GAP * r);
 
     // The seat this badge shows, from the own seat as the table knows it now;
     // the panel sets it again with every table.
@@ -126,8 +129,6 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
         const unsigned step = side == "right" ? 1 : side == "top" ? 2 : 3;
         slotId = (me->slot + step) % SEAT_COUNT;
     }
-
-    touch_ = touch.add([this](plat::TouchEvent& e) { onTouch(e); });
 }
 
 OpponentIndicator::~OpponentIndicator() { stopAll(); }
@@ -253,22 +254,6 @@ void OpponentIndicator::tap() {
     }
     if (hooks.openProfile) hooks.openProfile(*playerId_);
     else plat::Logger::warning("seat badge: no profile to open");
-}
-
-void OpponentIndicator::onTouch(plat::TouchEvent& e) {
-    if (touchId_ < 0) {
-        if (const plat::Touch* t = e.getTouch(this, plat::TouchPhase::Began)) touchId_ = t->id;
-        return;
-    }
-    for (const plat::Touch& t : e.touches()) {
-        if (t.id != touchId_ || t.phase != plat::TouchPhase::Ended) continue;
-        touchId_ = -1;
-        // A tap ends on the badge; a finger lifted elsewhere is no tap.
-        plat::Stage* s = stage();
-        plat::DisplayObject* hit = s ? s->hitTest(plat::Point{t.globalX, t.globalY}) : nullptr;
-        if (hit && contains(hit)) tap();
-        return;
-    }
 }
 
 void OpponentIndicator::stopAll() {

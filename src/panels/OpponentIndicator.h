@@ -14,9 +14,9 @@
 
 #include "panels/IGiftSender.h"
 #include "panels/SeatBadge.h"
+#include "panels/TapGesture.h"
 #include "platform/anim/Animatable.h"
 #include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/display/TextField.h"
 
@@ -85,6 +85,8 @@ public:
     plat::DisplayObjectContainer* timerGroup() const { return timerGroup_; }
     plat::Quad* timer() const { return timer_; }
     plat::DisplayObjectContainer* contentGroup() const { return contentGroup_; }
+    // What balloons point at: the drawn badge, grown or not.
+    plat::DisplayObject* balloonAnchor() const { return body_; }
 
     bool isActive() const { return active_; }
     // 0 at rest, 1 grown (the eased scale follows it).
@@ -103,11 +105,10 @@ private:
     void startTurnBar(double turnTime);
     void stopAll();
     void layoutName(bool withPhoto);
-    void onTouch(plat::TouchEvent& e);
 
     float badgeWidth_ = 0, badgeHeight_ = 0;
     std::optional<std::string> playerId_;
-    plat::Sprite* body_ = nullptr;  // everything that grows, pivot at its centre
+    plat::Sprite* body_ = nullptr;  // everything that grows, pivot on its screen edge
     plat::DisplayObjectContainer* timerGroup_ = nullptr;
     plat::Quad* timer_ = nullptr;
     plat::DisplayObjectContainer* contentGroup_ = nullptr;
@@ -119,8 +120,7 @@ private:
     float barProgress_ = 0;
     plat::ScopedAnim growTween_;
     plat::ScopedAnim barTween_;
-    int touchId_ = -1;
-    plat::ScopedConnection touch_;
+    TapGesture tapGesture_{*this, [this] { tap(); }};
     plat::ScopedConnection photoError_;
 };
 

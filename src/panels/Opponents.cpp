@@ -184,7 +184,7 @@ void Opponents::showBalloon(const std::string& message, unsigned slot, unsigned 
     const plat::ui::CalloutSide side = badge == rightOpponent ? plat::ui::CalloutSide::Left
                                        : badge == topOpponent ? plat::ui::CalloutSide::Bottom
                                                               : plat::ui::CalloutSide::Right;
-    plat::ui::Callout* callout = plat::ui::Callout::show(std::move(content), badge, {side}, false,
+    plat::ui::Callout* callout = plat::ui::Callout::show(std::move(content), badge->balloonAnchor(), {side}, false,
                                                          CalloutPool::chatBalloonFactory(BALLOON_COLOR));
     if (!callout) return;
     callout->setAlpha(0);

@@ -1,7 +1,6 @@
 #include "panels/ProfileButton.h"
 
 #include "panels/SeatBadge.h"
-#include "platform/display/Stage.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/TextureMaskStyle.h"
@@ -39,7 +38,6 @@ ProfileButton::ProfileButton(nlohmann::json data) {
         background_ = addChild(std::move(bg));
     }
     LayoutGroupInject::setInjectedData(std::move(data));
-    touch_ = touch.add([this](plat::TouchEvent& e) { onTouch(e); });
 }
 
 ProfileButton::~ProfileButton() = default;
@@ -109,30 +107,13 @@ void ProfileButton::updateAvatar(const std::string& photo, const std::string& na
     show(photo, name);
 }
 
-void ProfileButton::onTouch(plat::TouchEvent& e) {
-    if (touchId_ < 0) {
-        if (const plat::Touch* t = e.getTouch(this, plat::TouchPhase::Began)) {
-            touchId_ = t->id;
-            if (background_) background_->setColor(PRESSED_TINT);
-        }
-        return;
-    }
-    for (const plat::Touch& t : e.touches()) {
-        if (t.id != touchId_ || t.phase != plat::TouchPhase::Ended) continue;
-        touchId_ = -1;
-        if (background_) background_->setColor(0xFFFFFF);
-        plat::Stage* s = stage();
-        plat::DisplayObject* hit = s ? s->hitTest(plat::Point{t.globalX, t.globalY}) : nullptr;
-        if (!hit || !contains(hit)) return;
-        const std::weak_ptr<void> alive = lifeToken();
-        if (openProfile) openProfile(*this);
-        if (!alive.expired()) triggered.dispatch();
-        return;
-    }
+void ProfileButton::onTap() {
+    const std::weak_ptr<void> alive = lifeToken();
+    if (openProfile) openProfile(*this);
+    if (!alive.expired()) triggered.dispatch();
 }
 
 void ProfileButton::onDispose() {
-    touch_.disconnect();
     photoError_.disconnect();
     LayoutGroupInject::onDispose();
 }

@@ -13,7 +13,7 @@
 #include "platform/core/Signal.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
-#include "platform/display/TouchEvent.h"
+#include "panels/TapGesture.h"
 #include "platform/ui/ImageLoader.h"
 #include "shell/controls/LayoutGroupInject.h"
 
@@ -57,15 +57,16 @@ protected:
 private:
     void build();
     void show(const nlohmann::json& photo, const std::string& name);
-    void onTouch(plat::TouchEvent& e);
+    void onTap();
 
     plat::Image* background_ = nullptr;
     plat::ui::ImageLoader* photo_ = nullptr;
     plat::TextField* userNameLabel_ = nullptr;
     bool built_ = false;
-    int touchId_ = -1;
-    plat::ScopedConnection touch_;
     plat::ScopedConnection photoError_;
+    TapGesture tapGesture_{*this, [this] { onTap(); }, [this](bool down) {
+                               if (background_) background_->setColor(down ? PRESSED_TINT : 0xFFFFFF);
+                           }};
 };
 
 }  // namespace okey
