@@ -13,26 +13,23 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Best runs and groups, then pairs, of one hand; the tiles are refused as a
-// whole when the rules refuse the hand.
-struct Board {
-    ordered_json bestSet;
-    ordered_json bestDouble;
-};
-
-std::optional<Board> boardOf(std::span<const std::int64_t> ids, OkeyFace okey, std::size_t maxTiles, std::string& error) {
+// Best runs and groups, then pairs, of one hand the rules accept.
+void boardOf(std::span<const std::int64_t> ids, OkeyFace okey, std::size_t maxTiles,
+             std::optional<ArrangementResult>& bestSet, MeldList& bestDouble) {
     HandTiles hand = BlockHelper::tilesByRawHand(ids, okey, maxTiles);
-    if (!hand.ok()) {
-        error = hand.error;
-        return std::nullopt;
-    }
-    Board board;
-    std::optional<ArrangementResult> best = DeckHelper::findBestArrangement(hand.tiles);
-    board.bestSet = best ? toJson(*best) : ordered_json(nullptr);
-    board.bestDouble = ordered_json::array();
-    const std::vector<TilePair> pairs = Deck2Helper::findDoubles(hand.tiles);
-    for (const auto& pair : Deck2Helper::pairIds(hand.tiles, pairs)) board.bestDouble.push_back(pair);
-    return board;
+    if (!hand.ok()) return;
+    bestSet = DeckHelper::findBestArrangement(hand.tiles);
+    bestDouble = Deck2Helper::pairIds(hand.tiles, Deck2Helper::findDoubles(hand.tiles));
+}
+
+ordered_json orNull(const std::optional<ArrangementResult>& result) {
+    return result ? okey::toJson(*result) : ordered_json(nullptr);
+}
+
+ordered_json pairs(const MeldList& melds) {
+    ordered_json out = ordered_json::array();
+    for (const auto& pair : melds) out.push_back(pair);
+    return out;
 }
 
 }  // namespace
@@ -78,40 +75,46 @@ std::optional<BotWorkRequest> BotWork::parse(const nlohmann::json& payload, std:
     return out;
 }
 
-nlohmann::ordered_json BotWork::answer(const BotWorkRequest& request, const HarvestMap* lastMap) {
-    ordered_json out;
+BotWorkReply BotWork::answer(const BotWorkRequest& request, const HarvestMap* lastMap) {
+    BotWorkReply out;
+    out.botId = request.botId;
+    out.roomId = request.roomId;
     if (request.type == BotWorkRequest::HARVEST_BLOCKS) {
-        out["type"] = BotWorkRequest::HARVEST_BLOCKS_DONE;
-        out["botId"] = request.botId;
-        out["roomId"] = request.roomId;
-        std::vector<HarvestEntry> entries;
-        if (lastMap) entries = Deck2Helper::calculateHarvestBlocks(request.hand, *lastMap).entries;
-        out["harvestArray"] = toJson(entries);
+        out.type = BotWorkRequest::HARVEST_BLOCKS_DONE;
+        if (lastMap) out.harvestArray = Deck2Helper::calculateHarvestBlocks(request.hand, *lastMap).entries;
         return out;
     }
+    out.type = BotWorkRequest::BOT_BOARD_DONE;
     const OkeyFace okey = request.selection ? request.selection->okey : OkeyFace{};
-    std::string unused;
-    // parse() has checked the hand, so the board is there.
-    Board board = boardOf(request.hand, okey, MAX_HAND_TILES, unused).value_or(Board{});
-    out["type"] = BotWorkRequest::BOT_BOARD_DONE;
-    out["botId"] = request.botId;
-    out["roomId"] = request.roomId;
-    out["bestSet"] = std::move(board.bestSet);
-    out["bestDouble"] = std::move(board.bestDouble);
+    // parse() has checked the hand.
+    boardOf(request.hand, okey, MAX_HAND_TILES, out.bestSet, out.bestDouble);
     const std::optional<TileId> given = request.selection ? request.selection->givenBlock : std::nullopt;
     if (given) {
         // The offered tile joins the hand unless the hand holds it already.
         std::vector<std::int64_t> withGiven = request.hand;
         if (std::find(withGiven.begin(), withGiven.end(), static_cast<std::int64_t>(*given)) == withGiven.end())
             withGiven.push_back(*given);
-        Board more = boardOf(withGiven, okey, MAX_HAND_TILES + 1, unused).value_or(Board{});
-        out["bestSetWithGiven"] = std::move(more.bestSet);
-        out["bestDoubleWithGiven"] = std::move(more.bestDouble);
-        out["givenBlock"] = request.givenBlock;
-    } else {
-        out["bestSetWithGiven"] = nullptr;
-        out["bestDoubleWithGiven"] = nullptr;
+        boardOf(withGiven, okey, MAX_HAND_TILES + 1, out.bestSetWithGiven, out.bestDoubleWithGiven);
+        out.hasGiven = true;
+        out.givenBlock = request.givenBlock;
     }
+    return out;
+}
+
+nlohmann::ordered_json BotWorkReply::toJson() const {
+    ordered_json out;
+    out["type"] = type;
+    out["botId"] = botId;
+    out["roomId"] = roomId;
+    if (type == BotWorkRequest::HARVEST_BLOCKS_DONE) {
+        out["harvestArray"] = okey::toJson(harvestArray);
+        return out;
+    }
+    out["bestSet"] = orNull(bestSet);
+    out["bestDouble"] = pairs(bestDouble);
+    out["bestSetWithGiven"] = hasGiven ? orNull(bestSetWithGiven) : ordered_json(nullptr);
+    out["bestDoubleWithGiven"] = hasGiven ? pairs(bestDoubleWithGiven) : ordered_json(nullptr);
+    if (hasGiven) out["givenBlock"] = givenBlock;
     return out;
 }
 
@@ -119,7 +122,7 @@ std::optional<nlohmann::ordered_json> BotWork::reply(const nlohmann::json& paylo
                                                      std::string& error) {
     std::optional<BotWorkRequest> request = parse(payload, error);
     if (!request) return std::nullopt;
-    return answer(*request, lastMap);
+    return answer(*request, lastMap).toJson();
 }
 
 }  // namespace okey

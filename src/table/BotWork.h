@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/Arrangement.h"
 #include "rules/HarvestMap.h"
 #include "rules/TileRecord.h"
 
@@ -36,16 +37,34 @@ struct BotWorkRequest {
     nlohmann::json givenBlock;  // the offered tile's record as sent; null without one
 };
 
+// The answer. A board request fills the arrangements (a missing one is
+// null on the wire); a lay-off request fills harvestArray.
+struct BotWorkReply {
+    std::string type;
+    nlohmann::json botId;
+    nlohmann::json roomId;
+    std::optional<ArrangementResult> bestSet;
+    MeldList bestDouble;
+    bool hasGiven = false;  // the request offered a tile
+    std::optional<ArrangementResult> bestSetWithGiven;
+    MeldList bestDoubleWithGiven;
+    nlohmann::json givenBlock;  // returned unchanged
+    std::vector<HarvestEntry> harvestArray;
+
+    // The payload of BOT_WORK_DONE, fields in the order the server reads them.
+    nlohmann::ordered_json toJson() const;
+};
+
 class BotWork {
 public:
     // Reads a request; nothing (and why) when it is not one to answer.
     static std::optional<BotWorkRequest> parse(const nlohmann::json& payload, std::string& error);
 
-    // The reply payload. lastMap: the lay-off map the client last received,
-    // null when it has none (a lay-off request then answers an empty list).
-    static nlohmann::ordered_json answer(const BotWorkRequest& request, const HarvestMap* lastMap);
+    // lastMap: the lay-off map the client last received, null when it has
+    // none (a lay-off request then answers an empty list).
+    static BotWorkReply answer(const BotWorkRequest& request, const HarvestMap* lastMap);
 
-    // parse and answer together; nothing when the request is refused.
+    // parse, answer and the payload together; nothing when the request is refused.
     static std::optional<nlohmann::ordered_json> reply(const nlohmann::json& payload, const HarvestMap* lastMap,
                                                        std::string& error);
 };
