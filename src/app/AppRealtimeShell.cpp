@@ -15,13 +15,17 @@
 namespace okey {
 
 ITableView* AppRealtimeShell::table() {
-    view_.reset();
     auto* nav = ScreenPool::navigator();
     if (!nav || nav->activeScreenID() != ScreenPool::GAME_SCREEN) return nullptr;
     // A stand-in for the table screen is no table.
     auto* screen = dynamic_cast<GameScreen*>(nav->activeScreen());
     if (!screen) return nullptr;
-    view_.emplace(*screen);
+    // The view may be in use further up the stack (a full state running the
+    // turn start): it is made anew only for another screen.
+    if (!view_ || bound_ != screen) {
+        view_.emplace(*screen);
+        bound_ = screen;
+    }
     return &*view_;
 }
 

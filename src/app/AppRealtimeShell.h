@@ -10,6 +10,8 @@
 
 namespace okey {
 
+class GameScreen;
+
 class AppRealtimeShell final : public IRealtimeShell {
 public:
     ITableView* table() override;
@@ -33,6 +35,7 @@ public:
 
 private:
     std::optional<GameScreenView> view_;
+    const GameScreen* bound_ = nullptr;
 };
 
 }  // namespace okey
