@@ -52,18 +52,31 @@ struct WorkingRows {
 
 LayOffOutcome LayOffPlacement::harvest(LayOffTable& table, const std::optional<std::vector<TileId>>& candidates,
                                        bool manual) {
+    // Each attempt sends its own entries only: entries left from an earlier
+    // attempt of the turn would be sent again with this one.
+    table.harvestedArray.clear();
     const std::vector<TileId> ids = candidates ? *candidates : table.hand.myHandIndexes();
-    const auto entries = Deck2Helper::placeLayOffs(ids, table.harvestObject);
+    auto entries = Deck2Helper::placeLayOffs(ids, table.harvestObject);
+    if (manual && candidates && !candidates->empty()) {
+        const TileId dropped = candidates->front();
+        std::erase_if(entries, [dropped](const HarvestEntry& e) { return e.rawIndex != dropped; });
+    }
 
     WorkingRows rows;
     rows.sets = table.midOpenedSetArray;
     for (const auto& [a, b] : table.midOpenedDoubleArray) rows.pairs.push_back({a, b});
 
+    // Every swap is checked before any is applied: a placement that fails
+    // half-way must not leave wild tiles moved into the hand for a lay-off
+    // that is never sent.
+    struct Swap {
+        plat::DisplayRef<Block> wild;
+        TileId given;
+    };
+    std::vector<Swap> swaps;
     LayOffOutcome outcome;
     for (const HarvestEntry& entry : entries) {
-        table.harvestedArray.push_back(entry);
         if (entry.kind != HarvestKind::Swap) {
-            // The server's answer rebuilds the hand and the table.
             rows.extend(entry);
             continue;
         }
@@ -83,13 +96,18 @@ LayOffOutcome LayOffPlacement::harvest(LayOffTable& table, const std::optional<s
             return outcome;
         }
         placed = entry.rawIndex;
+        swaps.push_back({wild, entry.rawIndex});
+    }
 
+    for (const Swap& swap : swaps) {
+        Block* wild = swap.wild.get();
+        if (!wild) continue;
         table.hand.addToMyHand(*wild);
         wild->disableSimplicity();
         wild->setEnabled(true);
         if (table.board) table.board->addBlock(*wild, -1);
 
-        if (Block* given = widgetOf(entry.rawIndex)) {
+        if (Block* given = widgetOf(swap.given)) {
             if (table.board) {
                 if (auto* cell = dynamic_cast<Slot*>(given->parent()); cell && table.board->indexOf(cell) >= 0)
                     table.board->removeBlock(table.board->indexOf(cell));
@@ -99,10 +117,9 @@ LayOffOutcome LayOffPlacement::harvest(LayOffTable& table, const std::optional<s
         }
     }
 
-    if (manual && candidates && !candidates->empty()) {
-        const TileId dropped = candidates->front();
-        std::erase_if(table.harvestedArray, [dropped](const HarvestEntry& e) { return e.rawIndex != dropped; });
-    }
+    // The swapped-in hand tiles have left the rack for good.
+    if (!swaps.empty()) OkeyBoard::releaseLooseTiles();
+    table.harvestedArray = std::move(entries);
     outcome.send = !table.harvestedArray.empty();
     return outcome;
 }

@@ -29,11 +29,55 @@ unsigned OkeyBoard::slotCountFor(double screenRatio) {
     return 36;
 }
 
-OkeyBoard::OkeyBoard() = default;
+namespace {
+// One pending sweep per runtime.
+struct LimboSweep {
+    explicit LimboSweep(plat::Runtime&) {}
+    bool queued = false;
+};
+}  // namespace
+
+OkeyBoard::OkeyBoard() { liveBoards_.push_back(this); }
 
 OkeyBoard::~OkeyBoard() {
     disposed_ = true;
     scans_.clear();
+    std::erase(liveBoards_, this);
+}
+
+bool OkeyBoard::lists(const Block& block) const {
+    return std::any_of(blocks.begin(), blocks.end(), [&](const auto& r) { return r.get() == &block; });
+}
+
+void OkeyBoard::releaseLooseTiles() {
+    if (!plat::Runtime::hasCurrent()) return;
+    auto& runtime = plat::Runtime::current();
+    auto& sweep = runtime.service<LimboSweep>();
+    if (sweep.queued) return;
+    sweep.queued = true;
+    runtime.defer([&sweep] {
+        sweep.queued = false;
+        sweepLimbo();
+    });
+}
+
+void OkeyBoard::sweepLimbo() {
+    std::vector<Block*> loose;
+    for (const auto& child : Slot::limbo().children())
+        if (auto* b = dynamic_cast<Block*>(child.get())) loose.push_back(b);
+    for (Block* b : loose) {
+        if (b == Slot::DRAGGED_BLOCK.get() || b->tweenSlot) continue;
+        const bool kept = std::any_of(liveBoards_.begin(), liveBoards_.end(),
+                                      [b](const OkeyBoard* board) { return !board->disposed_ && board->lists(*b); });
+        if (!kept) b->dispose();
+    }
+}
+
+std::size_t OkeyBoard::looseTileCount() {
+    std::size_t n = 0;
+    for (const auto& child : Slot::limbo().children())
+        if (dynamic_cast<Block*>(child.get())) ++n;
+    return n;
 }
 
 void OkeyBoard::initialize() {
@@ -47,6 +91,7 @@ void OkeyBoard::initialize() {
 
 void OkeyBoard::onDispose() {
     disposed_ = true;
+    releaseLooseTiles();
     scans_.clear();
     connections_.clear();
     LayoutGroupInject::onDispose();
@@ -139,6 +184,11 @@ void OkeyBoard::addBlocks(const std::vector<Block*>& hand) {
     list.reserve(hand.size());
     for (Block* b : hand) {
         if (!b) continue;
+        if (!b->parent() && b != Slot::DRAGGED_BLOCK.get()) {
+            plat::Logger::warning("OkeyBoard: tile " + std::to_string(b->rawIndex) +
+                                  " has no owner to take it from; hand it over instead");
+            continue;
+        }
         if (coordinator) {
             const auto& h = coordinator->harvestArray;
             b->setIsHarvest(std::find(h.begin(), h.end(), b->rawIndex) != h.end());
@@ -180,6 +230,8 @@ void OkeyBoard::addBlocks(const std::vector<Block*>& hand) {
     }
     blocks = std::move(list);
     oldLocations.clear();
+    // The tiles of the hand before lie in limbo now.
+    releaseLooseTiles();
 }
 
 Slot* OkeyBoard::addBlock(std::unique_ptr<Block> block, int index, bool dropAllowed) {
@@ -190,7 +242,8 @@ Slot* OkeyBoard::addBlock(std::unique_ptr<Block> block, int index, bool dropAllo
 
 Slot* OkeyBoard::addBlock(Block& block, int index, bool dropAllowed) {
     validate();
-    blocks.emplace_back(&block);
+    // Arranging puts the listed tiles into new cells: listed once, not again.
+    if (!lists(block)) blocks.emplace_back(&block);
     Slot* cell = nullptr;
     if (index >= 0) {
         cell = slotAt(index);

@@ -51,10 +51,20 @@ public:
     plat::Signal<unsigned, const TileMelds&, const MeldList&> pointCalculated;
 
     // Replaces the rack's tiles by the hand, each back in its former cell when
-    // that cell is free. The tiles live somewhere already (limbo included).
+    // that cell is free. The tiles live somewhere already (limbo included); a
+    // tile nobody owns cannot be moved in and is left out (logged): hand new
+    // widgets over with the overload below. The tiles the rack held before
+    // and no longer lists are freed once nothing else keeps them.
     void addBlocks(const std::vector<Block*>& hand);
     // Same for new widgets: they wait in limbo until placed.
     void addBlocks(std::vector<std::unique_ptr<Block>> hand);
+
+    // Frees the tiles waiting in limbo that nothing keeps: not listed by a
+    // live rack, not dragged, not flying to a cell. Runs after the current callback,
+    // once however often it is asked for in it.
+    static void releaseLooseTiles();
+    // The tiles waiting in limbo now.
+    static std::size_t looseTileCount();
 
     // Lists the tile and puts it into the cell (-1: the first empty cell; an
     // index out of range or a taken cell also gives the first empty cell).
@@ -95,6 +105,10 @@ private:
     void scheduleScan();
     Slot* slotAt(int index) const;
 
+    static void sweepLimbo();
+    bool lists(const Block& block) const;
+
+    static inline std::vector<OkeyBoard*> liveBoards_;
     plat::ui::LayoutGroup* blockGroup_ = nullptr;
     bool disposed_ = false;
     // One pending scan per tile added; none merged.

@@ -108,8 +108,12 @@ bool GameCoordinator::initMyHand(std::span<const TileId> hand, const OkeySelecti
 }
 
 void GameCoordinator::addToMyHand(Block& tile) {
-    // The same widget twice would leave the lists out of step with the rack.
-    if (std::any_of(myHand.begin(), myHand.end(), [&](const auto& r) { return r.get() == &tile; })) {
+    // The same tile twice would leave the lists out of step with the rack.
+    const bool held = std::any_of(myHand.begin(), myHand.end(), [&](const auto& r) {
+        const Block* b = r.get();
+        return b && (b == &tile || b->rawIndex == tile.rawIndex);
+    });
+    if (held) {
         plat::Logger::warning("GameCoordinator: tile " + std::to_string(tile.rawIndex) + " is already in the hand");
     } else {
         myHand.emplace_back(&tile);
@@ -181,6 +185,19 @@ void GameCoordinator::resetAfterTurn() {
     openedSetArray.clear();
     openedDoubleArray.clear();
     harvestedArray.clear();
+    leftDrawnIndex = -1;
+    leftDrawnOpened = false;
+}
+
+void GameCoordinator::noteOwnOpening(bool isRedo) {
+    if (!isRedo) alreadyOpened = true;
+}
+
+std::vector<std::unique_ptr<Block>> GameCoordinator::takeHand() {
+    std::vector<std::unique_ptr<Block>> out;
+    for (const auto& ref : myHand)
+        if (auto b = takeBlock(ref.get())) out.push_back(std::move(b));
+    return out;
 }
 
 std::unique_ptr<Block> GameCoordinator::takeBlock(const Block* block) {

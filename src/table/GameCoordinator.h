@@ -18,6 +18,7 @@
 #include "platform/display/DisplayRef.h"
 #include "rack/Block.h"
 #include "rack/IGameCoordinator.h"
+#include "rack/LayOffPlacement.h"
 #include "rules/Arrangement.h"
 #include "rules/HarvestMap.h"
 #include "rules/TileRecord.h"
@@ -63,6 +64,8 @@ public:
     // a repeated id, too many tiles) is logged and changes nothing: false.
     bool initMyHand(std::span<const TileId> hand, const OkeySelection& selection, unsigned openingThreshold,
                     unsigned openingDoubleThreshold);
+    // A tile whose id the hand already holds under another live widget (a
+    // full state that came before the drawn tile's face) is not added twice.
     void addToMyHand(Block& tile);
     void removeFromMyHand(Block& tile);
     bool isItMyTurn() const;
@@ -77,7 +80,12 @@ public:
     // The server's lay-off map: kept whole, and its ids written as above.
     void setHarvestObject(HarvestMap map);
     void checkHarvestBlocks();
+    // Also forgets the tile taken from the left: no tile counts as taken in
+    // the next turn before that turn takes one.
     void resetAfterTurn();
+    // The server confirmed an opening of the local player. An undo of one
+    // (isRedo) does not make the player count as opened.
+    void noteOwnOpening(bool isRedo);
     // Drops every listener of `harvestUpdated`.
     void dispose();
 
@@ -85,6 +93,12 @@ public:
     // display tree takes them: nullptr for one it does not hold.
     std::unique_ptr<Block> takeBlock(const Block* block);
     bool holdsBlock(const Block* block) const;
+    // Hands the hand's widgets over to their new owner (the rack), in hand
+    // order; the hand lists keep naming them.
+    std::vector<std::unique_ptr<Block>> takeHand();
+
+    // The hand as the lay-off placement changes it.
+    ILayOffHand& layOffHand() { return layOffHand_; }
 
     // --- room and seats ---------------------------------------------------
     std::optional<RoomSettings> roomSettings;
@@ -131,7 +145,19 @@ private:
     GameCoordinator() = default;
     static std::shared_ptr<GameCoordinator>& current();
 
+    class LayOffHand final : public ILayOffHand {
+    public:
+        explicit LayOffHand(GameCoordinator& gc) : gc_(gc) {}
+        std::vector<TileId> myHandIndexes() const override { return gc_.myHandIndexes; }
+        void addToMyHand(Block& tile) override { gc_.addToMyHand(tile); }
+        void removeFromMyHand(Block& tile) override { gc_.removeFromMyHand(tile); }
+
+    private:
+        GameCoordinator& gc_;
+    };
+
     std::vector<std::unique_ptr<Block>> owned_;
+    LayOffHand layOffHand_{*this};
 };
 
 }  // namespace okey

@@ -127,4 +127,31 @@ std::optional<RoomRecord> parseRoomRecord(const Json& value, std::string& error)
     return r;
 }
 
+std::optional<Tile> parseTileRecord(const Json& value, std::string& error) {
+    if (!value.is_object()) {
+        error = "tile is not an object";
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> id, v, colour;
+    if (!readInt(value, "rawIndex", id, error) || !readInt(value, "value", v, error) ||
+        !readInt(value, "colorIndex", colour, error))
+        return std::nullopt;
+    if (!id || !isTileId(*id)) {
+        error = "tile id is missing or no tile";
+        return std::nullopt;
+    }
+    if (!v || *v < 0 || *v > MAX_VALUE || !colour || *colour < 0 || *colour >= COLOR_COUNT) {
+        error = "tile face is missing or no face";
+        return std::nullopt;
+    }
+    Tile t;
+    t.rawIndex = static_cast<TileId>(*id);
+    t.value = static_cast<unsigned>(*v);
+    t.colorIndex = static_cast<unsigned>(*colour);
+    if (!readBool(value, "isOkey", t.isOkey, error) || !readBool(value, "isFakeOkey", t.isFakeOkey, error) ||
+        !readBool(value, "isClosed", t.isClosed, error))
+        return std::nullopt;
+    return t;
+}
+
 }  // namespace okey

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/TileId.h"
 #include "shell/RoomSettings.h"
 
 namespace okey {
@@ -48,5 +49,10 @@ std::optional<PlayerRecord> parsePlayerRecord(const nlohmann::json& value, std::
 // Players that are no usable record, or that take a seat already taken, are
 // dropped and logged; the room itself needs an `id`.
 std::optional<RoomRecord> parseRoomRecord(const nlohmann::json& value, std::string& error);
+
+// A tile as a move result carries it: `value`, `colorIndex`, `rawIndex` and
+// the flags `isOkey`, `isFakeOkey`, `isClosed` (absent: false). The id must be
+// a tile id (0..105), the face a face (value 0..13, colour 0..3).
+std::optional<Tile> parseTileRecord(const nlohmann::json& value, std::string& error);
 
 }  // namespace okey

@@ -162,8 +162,8 @@ function createServer(options = {}) {
     const old = ctx.sessions.get(user._id);
     if (old && old.socket !== socket) old.socket.disconnect(true);
     const session = {
-      user, socket,
-      emit: (code, data) => { ctx.log('->', user.name, code, JSON.stringify(data)); socket.emit(code, data); },
+      user, socket, sent: 0,
+      emit: (code, data) => { session.sent += 1; ctx.log('->', user.name, code, JSON.stringify(data)); socket.emit(code, data); },
     };
     ctx.sessions.set(user._id, session);
     connectHooks.forEach((hook) => hook(session));
@@ -172,9 +172,12 @@ function createServer(options = {}) {
       ctx.log('<-', user.name, code, JSON.stringify(payload));
       const handlers = eventHandlers.get(Number(code));
       if (!handlers) ctx.log('no handler for', code);
+      const sentBefore = session.sent;
       for (const h of handlers || []) {
         try { h(session, payload); } catch (e) { ctx.log('handler failed', code, e && e.stack); }
       }
+      // Every client event is answered, so the client's watchdog stays calm.
+      if (session.sent === sentBefore) session.emit(codes.RESULT.RESPOND, {});
       next();
     });
     socket.on('disconnect', (reason) => {

@@ -1,6 +1,7 @@
-// The player's lay-off: entries appended to the pending list, the wild tile
-// of a swap back in the hand and the rack, the hand tile out of the rack, and
-// the manual drop keeping only its own entries.
+// The player's lay-off: a fresh pending list per attempt, the wild tile of a
+// swap back in the hand and the rack, the hand tile out of the rack, every
+// swap checked before any is applied, and the manual drop keeping only its
+// own entries.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -117,8 +118,28 @@ TEST_F(LayOffPlacementTest, MissingWildWidgetStopsWithoutSending) {
     auto out = harvest();
     EXPECT_FALSE(out.send);
     EXPECT_EQ(out.error, LayOffPlacement::ERROR_NO_BLOCK);
-    EXPECT_EQ(pending.size(), 2u);  // made so far, kept
+    EXPECT_TRUE(pending.empty());
     EXPECT_TRUE(hand.added.empty());
+}
+
+TEST_F(LayOffPlacementTest, ASwapThatCannotBeMadeLeavesEarlierSwapsUnapplied) {
+    // Two swaps: the first could be made, the second has no wild widget. The
+    // first wild must not be moved into the hand for a lay-off never sent.
+    sets = {{104, 74, 75}, {105, 20, 21}};
+    Block* wild = onTable(104, true);
+    Block* given = inRack(86);
+    hand.ids = {86, 19};
+    map = {{86, {swap(0, 0)}}, {19, {swap(1, 1)}}};  // row 1 position 1 holds 20, no widget
+    auto out = harvest();
+    EXPECT_FALSE(out.send);
+    EXPECT_EQ(out.error, LayOffPlacement::ERROR_NO_BLOCK);
+    EXPECT_TRUE(hand.added.empty());
+    EXPECT_TRUE(hand.removed.empty());
+    EXPECT_TRUE(wild->isSimple());
+    EXPECT_TRUE(rackHolds(86));
+    EXPECT_FALSE(rackHolds(104));
+    EXPECT_TRUE(pending.empty());
+    given->dispose();
 }
 
 TEST_F(LayOffPlacementTest, SwapOutsideTheRowsIsRefused) {
@@ -149,11 +170,20 @@ TEST_F(LayOffPlacementTest, ManualDropKeepsOnlyTheDroppedTilesEntries) {
     EXPECT_TRUE(pending.empty());
 }
 
-TEST_F(LayOffPlacementTest, EmptyMapSendsOnlyEarlierEntries) {
+TEST_F(LayOffPlacementTest, EachAttemptSendsItsOwnEntriesOnly) {
+    // An empty map sends nothing, even with entries left from an earlier
+    // attempt of the turn: those would be sent a second time.
     hand.ids = {6};
     EXPECT_FALSE(harvest().send);
     pending = {runEntry(6, 1, 1)};
+    EXPECT_FALSE(harvest().send);
+    EXPECT_TRUE(pending.empty());
+
+    sets = {{0, 1, 2}, {3, 4, 5}};
+    map = {{6, {run(1, 1)}}};
+    pending = {runEntry(20, 0, 1)};
     EXPECT_TRUE(harvest().send);
+    EXPECT_THAT(pending, ElementsAre(runEntry(6, 1, 1)));
 }
 
 }  // namespace

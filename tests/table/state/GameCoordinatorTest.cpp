@@ -193,16 +193,18 @@ TEST_F(GameCoordinatorTest, AddingAndRemovingTilesKeepsTheListsInStep) {
     EXPECT_TRUE(gc().myHarvestBlocks.empty());
 }
 
-TEST_F(GameCoordinatorTest, LaterWidgetOfAnIdWins) {
+TEST_F(GameCoordinatorTest, AnIdHeldUnderAnotherWidgetIsNotAddedTwice) {
+    // A full state that came before the face of the player's own draw has
+    // made the drawn tile already; the revealed widget must not list it again.
     joinAndDeal({7});
     Block* first = gc().myHandDict.at(7).get();
     Block second(8, BLACK_INDEX, 7);
     gc().addToMyHand(second);
-    EXPECT_EQ(gc().myHandDict.at(7).get(), &second);
-    EXPECT_EQ(IGameCoordinator::allBlocksDict.at(7).get(), &second);
-    // Removing the later one leaves the earlier one findable.
-    gc().removeFromMyHand(second);
+    EXPECT_EQ(gc().myHandIndexes, (std::vector<TileId>{7}));
+    EXPECT_EQ(gc().myHand.size(), 1u);
     EXPECT_EQ(gc().myHandDict.at(7).get(), first);
+    // The registry still names the widget made last.
+    EXPECT_EQ(IGameCoordinator::allBlocksDict.at(7).get(), &second);
 }
 
 TEST_F(GameCoordinatorTest, WidgetsAreOwnedUntilTaken) {
