@@ -236,15 +236,16 @@ TEST_F(TablePanelsServerTest, AGameOfTwoHandsThenPlayAgainThenBackToTheLobby) {
 
     // The first hand: a result with a countdown to the next round.
     ASSERT_TRUE(playHandToItsResult()) << "no result of the first hand";
-    live([] { return false; }, 700);  // slid in
-    shoot("panels-table-round-result");
     ResultPopUp* first = result();
     EXPECT_TRUE(first->result().nextRound);
     EXPECT_FALSE(first->actionButton->isEnabled());
     EXPECT_FALSE(first->replayButton->visible());
     ASSERT_EQ(first->result().userScores.size(), 4u);
     EXPECT_EQ(first->result().userScores[0].rank, 1u);
-    ASSERT_TRUE(live([&] { return result() && result()->actionButton->label() == "Sıradaki Oyun: 1"; }, 3000));
+    // The countdown's first tick, one second in.
+    ASSERT_TRUE(live([&] { return result() && result()->actionButton->label().starts_with("Sıradaki Oyun: "); }, 3000));
+    EXPECT_EQ(result()->actionButton->label(), "Sıradaki Oyun: 1");
+    shoot("panels-table-round-result");
     GameScreen* firstTable = table();
     // The next round replaces the table, and the result goes with it.
     ASSERT_TRUE(live([&] { return result() == nullptr && table() && table() != firstTable; }, 10000));
