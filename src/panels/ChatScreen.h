@@ -42,6 +42,7 @@ public:
 
 protected:
     void initialize() override;
+    void draw() override;
     void onDispose() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "panels/InGamePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -15,13 +16,14 @@
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/tour/Spotlight.h"
 
 namespace okey {
 
 namespace {
-constexpr float PADDING = 20;
-constexpr float GAP = 12;
+constexpr float PADDING = 12;
+constexpr float GAP = 8;
 constexpr float LINE_WIDTH_SHARE = 0.9f;
 constexpr float LINE_HEIGHT_SHARE = 0.15f;
 
@@ -29,7 +31,7 @@ float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 
 // A picture of the given width, its height kept in proportion.
 std::unique_ptr<plat::Image> picture(const std::string& name, float width) {
-    auto texture = StaticPool::am().getTexture(name);
+    auto texture = ShellServices::texture(name);
     if (!texture) return nullptr;
     auto image = std::make_unique<plat::Image>(texture);
     const float h = texture->width() > 0 ? width * texture->height() / texture->width() : width;
@@ -57,7 +59,7 @@ InGamePanel::InGamePanel(IChatSender& sender, RoomSettings settings, unsigned cu
     layout->setPadding(plat::ui::Padding::all(PADDING * r));
     layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
     setLayout(layout);
-    if (auto texture = StaticPool::am().getTexture("bg_game_info")) {
+    if (auto texture = ShellServices::texture("bg_game_info")) {
         auto bg = std::make_unique<plat::Image>(texture);
         bg->setScale9Grid(plat::Rect{20, 20, 87, 90});
         setBackgroundSkin(std::move(bg));
@@ -86,11 +88,14 @@ InGamePanel::InGamePanel(IChatSender& sender, RoomSettings settings, unsigned cu
     connections_ += gameInfoGroup->resized.add([this] { scheduleSizing(); });
 
     // The words of the language current now, as the chat panel's.
-    messages_ = quickMessages();
+    messages_ = makeQuickMessages();
     buildWheel();
 }
 
-InGamePanel::~InGamePanel() { dropSpotlight(); }
+InGamePanel::~InGamePanel() {
+    dropSpotlight();
+    takeWheelOffScreen();
+}
 
 void InGamePanel::initialize() {
     LayoutGroupInject::initialize();
@@ -172,10 +177,26 @@ void InGamePanel::openWheel() {
     plat::DisplayObjectContainer* top = popUps.root() ? popUps.topLayer() : nullptr;
     const auto bounds = chatButton->stageBounds();
     if (!top || !bounds || !isOnStage()) return;  // nowhere to show it: stays closed
-    const plat::Point centre = top->globalToLocal({bounds->x + bounds->width / 2, bounds->y + bounds->height / 2});
-
     const float r = ratio();
     const float w = static_cast<float>(StaticPool::STAGE_WIDTH), h = static_cast<float>(StaticPool::STAGE_HEIGHT);
+    // Centred on the chat button, moved inwards only as far as it takes for
+    // every message to stay on the screen (the panel sits at an edge).
+    float left = 0, right = 0, up = 0, down = 0;  // the buttons' reach from the centre
+    for (const ExtButton* b : wheelButtons_) {
+        left = std::min(left, b->x());
+        right = std::max(right, b->x() + b->width());
+        up = std::min(up, b->y());
+        down = std::max(down, b->y() + b->height());
+    }
+    const float margin = 8 * r;
+    auto keepIn = [margin](float c, float lo, float hi, float size) {
+        if (hi - lo > size - 2 * margin) return c;
+        return std::clamp(c, margin - lo, size - margin - hi);
+    };
+    const float cx = keepIn(bounds->x + bounds->width / 2, left, right, w);
+    const float cy = keepIn(bounds->y + bounds->height / 2, up, down, h);
+    const plat::Point centre = top->globalToLocal({cx, cy});
+
     auto spot = std::make_unique<Spotlight>(w, h);
     spot->create(0.5f, 0x000000, true);
     spot->addSpot(bounds->x + bounds->width / 2, bounds->y + bounds->height / 2, SPOT_SIDE * r, SPOT_SIDE * r);
@@ -188,6 +209,7 @@ void InGamePanel::openWheel() {
     wheel_->setPosition(centre.x, centre.y);
     wheel_->setScale(0);
     top->addChild(std::move(wheelStore_));
+    wheelOnScreen_ = wheel_;
     wheelOpen_ = true;
     wheelClosing_ = false;
     auto tween = plat::Juggler::main().tween(WHEEL_SECONDS);
@@ -220,6 +242,13 @@ void InGamePanel::finishClosing() {
     wheelClosing_ = false;
 }
 
+void InGamePanel::takeWheelOffScreen() {
+    if (wheelStore_) return;
+    // The top layer holds it, if the top layer is still there.
+    if (plat::Sprite* w = wheelOnScreen_.get())
+        if (auto* parent = w->parent()) wheelStore_ = parent->detachChild(w);
+}
+
 void InGamePanel::dropSpotlight() {
     spotTouch_.disconnect();
     if (Spotlight* spot = spotlight_.get()) {
@@ -234,9 +263,7 @@ void InGamePanel::onDispose() {
     sizing_.cancel();
     wheelTween_.kill();
     dropSpotlight();
-    if (!wheelStore_ && wheel_) {
-        if (auto* parent = wheel_->parent()) wheelStore_ = parent->detachChild(wheel_);
-    }
+    takeWheelOffScreen();
     wheelOpen_ = wheelClosing_ = false;
     connections_.clear();
     LayoutGroupInject::onDispose();

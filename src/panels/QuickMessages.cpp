@@ -4,7 +4,7 @@
 
 namespace okey {
 
-std::vector<QuickMessage> quickMessages() {
+std::vector<QuickMessage> makeQuickMessages() {
     const auto& b = LanguageSelector::CHAT_MODULE.BUTTONS;
     // The English pictures carry the suffix of every captioned texture.
     const std::string suffix = LanguageSelector::language() == "en" ? "_en" : "";

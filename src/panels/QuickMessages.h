@@ -14,6 +14,6 @@ struct QuickMessage {
 
 // In the language current now: a panel builds them once, so the words it
 // sends stay those the player saw.
-std::vector<QuickMessage> quickMessages();
+std::vector<QuickMessage> makeQuickMessages();
 
 }  // namespace okey

@@ -2,7 +2,7 @@
 
 #include <any>
 
-#include "panels/PlayerPhoto.h"
+#include "panels/SeatBadge.h"
 #include "shell/StaticPool.h"
 
 namespace okey {
@@ -39,6 +39,7 @@ ResultScoreRenderer::ResultScoreRenderer() {
     photoImageLoader->setScaleMode(plat::ui::ScaleMode::FillCrop);
     photoImageLoader->setSize(side, side);
     photoImageLoader->setPosition(120 * wr(), (h - side) / 2);
+    photoFailed_ = plat::ScopedConnection(SeatBadge::standInOnError(*photoImageLoader));
     nameLabel = addText(*this, 240, 520, plat::HAlign::Left, baseFont(), 0xFFFFFF);
     scoreLabel = addText(*this, 780, 170, plat::HAlign::Center, baseFont(), 0xFFFFFF);
 
@@ -52,8 +53,8 @@ void ResultScoreRenderer::commitData() {
     const ResultEntry* entry = data() ? std::any_cast<ResultEntry>(data()) : nullptr;
     if (!entry) return;
     rankLabel->setText(std::to_string(entry->rank) + ".");
-    showPlayerPhoto(*photoImageLoader, entry->photo);
-    nameLabel->setText(entry->name);
+    SeatBadge::showPhoto(*photoImageLoader, entry->photo);
+    nameLabel->setText(SeatBadge::plainName(entry->name));
     scoreLabel->setText(entry->scoreText);
     // Without a reward the chip and experience cells stay empty, the row unmarked.
     coinLabel->setText(entry->reward ? entry->reward->coin : std::string());

@@ -3,6 +3,7 @@
 // chips and experience. The winners' rows are marked green.
 
 #include "panels/RoundResult.h"
+#include "platform/core/Signal.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/ImageLoader.h"
@@ -39,6 +40,7 @@ protected:
 
 private:
     bool markedWon_ = false;
+    plat::ScopedConnection photoFailed_;
 };
 
 }  // namespace okey

@@ -58,7 +58,8 @@ std::string idText(const Json* v) {
 
 bool present(const Json* v) {
     if (!v) return false;
-    if (v->is_string() || v->is_array() || v->is_object()) return !v->empty();
+    if (v->is_string()) return !v->get_ref<const std::string&>().empty();
+    if (v->is_array() || v->is_object()) return !v->empty();
     if (v->is_boolean()) return v->get<bool>();
     return true;
 }

@@ -35,6 +35,7 @@ ScoreBoard::ScoreBoard(std::function<bool()> isTeam)
         auto cell = std::make_unique<plat::ui::DefaultHeaderRenderer>();
         cell->setHAlign(plat::HAlign::Center);
         cell->setFontColor(0xFFFFFF);
+        cell->setFontName("ChunkFive1");
         cell->setFontSize(static_cast<float>(StaticPool::DEFAULT_FONT_SIZE));
         return cell;
     });

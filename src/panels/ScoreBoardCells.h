@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "panels/ScoreSheet.h"
+#include "platform/core/Signal.h"
 #include "platform/display/Image.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ImageLoader.h"
@@ -48,6 +49,7 @@ private:
     std::uint32_t tint_ = 0;
     float tintAlpha_ = 0;
     std::uint32_t frame_ = 0;
+    plat::ScopedConnection photoFailed_;
 };
 
 class ScoreBoardRenderer : public plat::ui::LayoutGroup, public plat::ui::DataGridCellRenderer {
