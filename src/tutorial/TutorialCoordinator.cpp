@@ -103,6 +103,11 @@ void TutorialCoordinator::install() {
     HelpPopUp::setTutorialStarter([] { TutorialCoordinator::getInstance().startTutorial(); });
 }
 
+void TutorialCoordinator::uninstall() {
+    ScreenPool::setScreenFactory(ScreenPool::TUTORIAL_SCREEN, {});
+    HelpPopUp::setTutorialStarter({});
+}
+
 Tutorial* TutorialCoordinator::tutorial() const { return run_ ? run_->tour.get() : nullptr; }
 
 TutorialScreen* TutorialCoordinator::screen() const { return run_ ? run_->screen.get() : nullptr; }

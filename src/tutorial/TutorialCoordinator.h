@@ -42,6 +42,9 @@ public:
     // Registers the tutorial table under "TutorialScreen" and the help page's
     // how-to-play start; the application calls it once at start-up.
     static void install();
+    // Undoes install() (the application going): the stand-in screen again,
+    // no tutorial start from the help page.
+    static void uninstall();
 
     // Starts a run: prepares the tutorial state and pushes the tutorial table
     // over the current screen of the top-level navigator. Ignored (false)
