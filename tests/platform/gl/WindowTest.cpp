@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Quad.h"
@@ -145,4 +154,55 @@ TEST(WindowOpen, AShownWindowOnADriverThatShowsNothingIsRefusedUnlessAskedFor) {
     EXPECT_TRUE(chosen) << why;
     auto hidden = gl::Window::open({320, 180, "test", true}, &why);
     EXPECT_TRUE(hidden) << why;
+}
+
+TEST(WindowWait, TheWindowsWaitEndsForADescriptorAndForAWakeUp) {
+    // On a desktop the loop sits in the window system's wait; a descriptor
+    // (the network) or another thread must still end it at once.
+    auto window = gl::Window::open({160, 90, "wait", true});
+    if (!window) GTEST_SKIP() << "no window";
+    RealClock clock;
+    Runtime runtime(clock);
+    Stage stage(160, 90);
+    window->attach(runtime, stage);
+    bool timedOut = false;
+    ScopedTimer failsafe(runtime.scheduler(), runtime.scheduler().setTimeout(10000, [&] {
+        timedOut = true;
+        runtime.quit();
+    }));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ScopedConnection source = runtime.addWaitSource([&](std::vector<pollfd>& wait, std::optional<int64_t>&) {
+        wait.push_back({fds[0], POLLIN, 0});
+    });
+    std::string got;
+    ScopedConnection reader = runtime.onPhase(Phase::Network, [&](int64_t) {
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 0) == 1 && ::read(fds[0], &c, 1) == 1) {
+            got += c;
+            runtime.quit();
+        }
+    });
+    runtime.runFrame();
+    std::thread peer([&] { [[maybe_unused]] ssize_t n = ::write(fds[1], "x", 1); });
+    runtime.run();
+    peer.join();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(got, "x");
+
+    std::atomic<bool> woken{false};
+    ScopedConnection wake = runtime.onPhase(Phase::Network, [&](int64_t) {
+        if (woken) runtime.quit();
+    });
+    std::thread other([&] {
+        woken = true;
+        runtime.wakeup()->signal();
+    });
+    runtime.run();
+    other.join();
+    EXPECT_FALSE(timedOut);
+    window->detach();
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
