@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <optional>
 #include <string>
@@ -14,16 +11,13 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Window.h"
+#include "support/SdlEvents.h"
+#include "support/WakingPipe.h"
 
 using namespace plat;
 
 namespace {
-SDL_Event windowEvent(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
+using okey::test::windowEvent;
 SDL_Event mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -165,44 +159,11 @@ TEST(WindowWait, TheWindowsWaitEndsForADescriptorAndForAWakeUp) {
     Runtime runtime(clock);
     Stage stage(160, 90);
     window->attach(runtime, stage);
-    bool timedOut = false;
-    ScopedTimer failsafe(runtime.scheduler(), runtime.scheduler().setTimeout(10000, [&] {
-        timedOut = true;
-        runtime.quit();
-    }));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    ScopedConnection source = runtime.addWaitSource([&](std::vector<pollfd>& wait, std::optional<int64_t>&) {
-        wait.push_back({fds[0], POLLIN, 0});
-    });
-    std::string got;
-    ScopedConnection reader = runtime.onPhase(Phase::Network, [&](int64_t) {
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        if (::poll(&p, 1, 0) == 1 && ::read(fds[0], &c, 1) == 1) {
-            got += c;
-            runtime.quit();
-        }
-    });
-    runtime.runFrame();
-    std::thread peer([&] { [[maybe_unused]] ssize_t n = ::write(fds[1], "x", 1); });
-    runtime.run();
-    peer.join();
-    EXPECT_FALSE(timedOut);
-    EXPECT_EQ(got, "x");
-
-    std::atomic<bool> woken{false};
-    ScopedConnection wake = runtime.onPhase(Phase::Network, [&](int64_t) {
-        if (woken) runtime.quit();
-    });
-    std::thread other([&] {
-        woken = true;
-        runtime.wakeup()->signal();
-    });
-    runtime.run();
-    other.join();
-    EXPECT_FALSE(timedOut);
+    {
+        okey::test::WakingPipe pipe(runtime);
+        ASSERT_TRUE(pipe.ok());
+        EXPECT_TRUE(pipe.wakesTheLoop());
+    }
+    EXPECT_TRUE(okey::test::wakeUpEndsTheWait(runtime));
     window->detach();
-    ::close(fds[0]);
-    ::close(fds[1]);
 }

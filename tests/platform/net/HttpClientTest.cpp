@@ -18,6 +18,7 @@
 #include "support/LocalTcpServer.h"
 #include "support/Pump.h"
 #include "support/TestCertificates.h"
+#include "support/WakingPipe.h"
 
 namespace plat {
 namespace {
@@ -344,21 +345,15 @@ namespace {
 class SleepingLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        failsafe_ = ScopedTimer(runtime.scheduler(), runtime.scheduler().setTimeout(10000, [this] {
-            timedOut = true;
-            runtime.quit();
-        }));
         frames_ = runtime.onPhase(Phase::Frame, [this](int64_t) { ++frames; });
         runtime.runFrame();  // the first frame, so the loop has nothing left to do
         frames = 0;
     }
     RealClock clock;
     Runtime runtime{clock};
-    bool timedOut = false;
     int frames = 0;
 
 private:
-    ScopedTimer failsafe_;
     ScopedConnection frames_;
 };
 
@@ -376,8 +371,7 @@ TEST_F(SleepingLoopTest, AReplyWakesTheLoop) {
         status = r.status;
         runtime.quit();
     });
-    runtime.run();
-    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(okey::test::runUntilQuit(runtime));
     EXPECT_EQ(status, 200);
     EXPECT_LT(frames, 12) << "a loop at the frame rate runs about 25 frames in this time";
 }
@@ -396,8 +390,7 @@ TEST_F(SleepingLoopTest, SocketDataWakesTheLoop) {
         if (got.size() >= 10) runtime.quit();
     });
     socket->connect("127.0.0.1", server.port(), {});
-    runtime.run();
-    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(okey::test::runUntilQuit(runtime));
     EXPECT_EQ(got, "late hello");
     EXPECT_LT(frames, 12);
 }
