@@ -70,8 +70,12 @@ function createServer(options = {}) {
 
     // handler(req) -> envelope | { raw: text, contentType } | Promise of either.
     // req = { method, path, params, fields, user (or null), token }
+    // The first route that matches answers, so a second module registering
+    // the same route would never be reached: that is refused at start.
     rest(method, pattern, handler) {
-      routes.push({ method: method.toUpperCase(), match: compilePath(pattern), handler });
+      const key = method.toUpperCase() + ' ' + pattern;
+      if (routes.some((r) => r.key === key)) throw new Error(`route ${key} is registered twice`);
+      routes.push({ key, method: method.toUpperCase(), match: compilePath(pattern), handler });
     },
     // handler(session, payload); session.user is the signed-in user.
     on(code, handler) {

@@ -154,13 +154,6 @@ module.exports = (ctx) => {
     ctx.emitTo(user._id, codes.RESULT.ACHIEVEMENT_GAINED, { achievements: [achievementRecord(achievementOf(id), true)] });
   }
 
-  // A guest sign-in for trying these screens on their own; an earlier
-  // module's sign-in wins.
-  ctx.rest('POST', 'api/users/loginAsGuest', () => {
-    const user = ctx.newUser();
-    return ctx.ok({ token: ctx.newToken(user), user });
-  });
-
   // --- pictures ------------------------------------------------------------
   const pictures = new Map();
   const picture = (key, make) => {

@@ -1,7 +1,9 @@
 // The server end to end with a plain socket.io client: sign-in, quick play,
 // a whole round with the bots playing on by themselves, refusals, the
-// answer to every event, and a lost connection with its recovery.
+// answer to every event, a lost connection with its recovery, and the
+// purchase credit.
 'use strict';
+const crypto = require('crypto');
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, rest, connect } = require('./harness');
@@ -33,10 +35,33 @@ test('sign-in: guest, the stored token, the user record, a refused token', async
     assert.strictEqual(refused.status, false);
     const settings = await rest(port, 'PUT', 'api/users/settings', { token: guest.data.token, turns: 3, is_team: true, min_coin: 1000 });
     assert.deepStrictEqual(settings.data.user.table_settings, { is_assist: false, is_folding: false, is_team: true, min_coin: 1000, turns: 3 });
-    const credit = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k', receipt: 'r' });
-    assert.deepStrictEqual(credit.data.product, { productId: 'com.brevalon.50k', type: 'coin', coin: 60000 });
-    const noProof = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k' });
-    assert.strictEqual(noProof.status, false);
+  } finally { ctx.close(); }
+});
+
+test('purchase credit: the store module answers, a signed proof credits once, others are refused', async () => {
+  const { ctx, port } = await startServer();
+  try {
+    const { token } = (await rest(port, 'POST', 'api/users/loginAsGuest')).data;
+    const receipt = JSON.stringify({ orderId: 'T1', productId: 'com.brevalon.50k', store: 'test' });
+    const signature = crypto.createHmac('sha256', 'okey-local-test-store').update(receipt).digest('hex');
+    const credit = (fields) => rest(port, 'POST', 'api/users/inapp', Object.assign({ token, productId: 'com.brevalon.50k', transactionId: 'T1' }, fields));
+    const first = await credit({ receipt, signature });
+    assert.deepStrictEqual(first.data, { product: { type: 'coin', id: 'com.brevalon.50k', amount: 50000, coin: 60000 }, duplicate: false });
+    const again = await credit({ receipt, signature });
+    assert.deepStrictEqual([again.data.product.coin, again.data.duplicate], [60000, true]);
+    for (const refused of [{ receipt: 'r' }, { receipt, signature: '0'.repeat(64) }, { receipt, signature, productId: 'com.brevalon.200m' }]) {
+      assert.strictEqual((await credit(refused)).error, 'invalid_receipt', JSON.stringify(refused));
+    }
+    const state = await rest(port, 'GET', 'api/test/store');
+    assert.deepStrictEqual(state.data.credited, { T1: 'com.brevalon.50k' });
+    assert.strictEqual(state.data.requests.length, 5);
+  } finally { ctx.close(); }
+});
+
+test('the modules load side by side; a route registered twice is refused', async () => {
+  const { ctx } = await startServer();
+  try {
+    assert.throws(() => ctx.rest('post', 'api/users/inapp', () => ctx.ok({})), /registered twice/);
   } finally { ctx.close(); }
 });
 
