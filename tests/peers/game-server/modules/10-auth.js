@@ -1,5 +1,6 @@
-// Sign-in (stored token, guest, social profile), the user record, the
-// settings the server keeps and the push registration. The credit of a store
+// Sign-in (stored token, guest, social profile), the own user record and
+// what another player may see of one (`ctx.publicUser`), the settings the
+// server keeps and the push registration. The credit of a store
 // purchase is the store module's.
 'use strict';
 
@@ -30,13 +31,9 @@ module.exports = (ctx) => {
     return signedIn(user);
   });
 
-  ctx.rest('GET', 'api/users/info/:playerId?', (req) => {
-    if (req.params.playerId) {
-      const other = ctx.users.get(req.params.playerId);
-      return other ? ctx.ok({ user: publicUser(other) }) : ctx.fail('Oyuncu bulunamadı.', 'not_found');
-    }
-    return needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS }));
-  });
+  // The own record; another player's profile is the social module's.
+  ctx.rest('GET', 'api/users/info', (req) => needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS })));
+  ctx.publicUser = publicUser;
 
   ctx.rest('PUT', 'api/users/settings', (req) => needUser(req, (user) => {
     const f = req.fields;

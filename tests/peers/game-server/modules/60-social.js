@@ -182,8 +182,7 @@ module.exports = (ctx) => {
     const other = ctx.users.get(req.params.playerId);
     if (!other) return ctx.fail('Oyuncu bulunamadı', 'user_not_found');
     const achievements = stateOf(other).done.map((id) => achievementRecord(achievementOf(id), false));
-    const { social: _hidden, friends: _friends, ...shown } = other;
-    return ctx.ok({ user: Object.assign({}, shown, { achievements }) });
+    return ctx.ok({ user: Object.assign(ctx.publicUser(other), { achievements }) });
   });
   ctx.rest('GET', 'api/users/achievement/done', (req) => {
     const refused = needUser(req);

@@ -58,10 +58,25 @@ test('purchase credit: the store module answers, a signed proof credits once, ot
   } finally { ctx.close(); }
 });
 
-test('the modules load side by side; a route registered twice is refused', async () => {
-  const { ctx } = await startServer();
+test('the modules load side by side; a route an earlier one covers whole is refused', async () => {
+  const { ctx, port } = await startServer();
   try {
-    assert.throws(() => ctx.rest('post', 'api/users/inapp', () => ctx.ok({})), /registered twice/);
+    const hidden = [['post', 'api/users/inapp'], ['GET', 'api/users/info/:playerId'], ['GET', 'api/users/friends/x'],
+      ['GET', 'api/users/friends'], ['GET', 'api/users/info/']];
+    for (const [method, pattern] of hidden) assert.throws(() => ctx.rest(method, pattern, () => ctx.ok({})), /is hidden by/, pattern);
+    // Not covered: another method, a longer path, a literal where the earlier route has none.
+    ctx.rest('PUT', 'api/users/inapp', () => ctx.ok({ put: true }));
+    ctx.rest('GET', 'api/users/friends/x/y', () => ctx.ok({ deeper: true }));
+    assert.strictEqual((await rest(port, 'PUT', 'api/users/inapp')).data.put, true);
+    assert.strictEqual((await rest(port, 'GET', 'api/users/friends/x/y')).data.deeper, true);
+
+    // Another player's profile: the public fields and the achievements, from the social module.
+    const { token, user } = (await rest(port, 'POST', 'api/users/loginAsGuest')).data;
+    const other = (await rest(port, 'POST', 'api/users/loginAsGuest')).data.user;
+    const own = await rest(port, 'GET', 'api/users/info/', { token });
+    assert.deepStrictEqual([own.data.user._id, own.data.game_statics], [user._id, { MIN_COIN: 750, COIN_STEP: 50 }]);
+    const seen = await rest(port, 'GET', 'api/users/info/' + other._id, { token });
+    assert.deepStrictEqual(Object.keys(seen.data.user).sort(), ['_id', 'achievements', 'coin', 'extra', 'level', 'name', 'photo']);
   } finally { ctx.close(); }
 });
 
