@@ -388,8 +388,10 @@ void GameScreen::layoutTable() {
 
     // The top band: the chat and gift buttons, the top seat's discards, the
     // top badge, the right seat's discards, zoom and options.
+    // The information panel stands right of the left badge, above the
+    // arranging buttons, and reaches below the band.
     gamePanelGroup->validate();
-    gamePanelGroup->setPosition(m, m);
+    gamePanelGroup->setPosition(sideW + m, m);
     const float cornerLW = 96 * hr(), cornerLH = 136 * hr();
     const float cornerRW = 96 * wr(), cornerRH = 136 * wr();
     optionsButton->validate();
@@ -397,12 +399,11 @@ void GameScreen::layoutTable() {
     optionsButton->setPosition(W - optionsButton->width() - m, m);
     zoomButton->setPosition(W - optionsButton->width() - 2 * m - zoomButton->width(), m);
     leftTopBlockGroup->setSize(cornerLW, cornerLH);
-    leftTopBlockGroup->setPosition(m + gamePanelGroup->width() + m, m);
+    leftTopBlockGroup->setPosition(gamePanelGroup->x() + gamePanelGroup->width() + m, m);
     rightTopBlockGroup->setSize(cornerRW, cornerRH);
     rightTopBlockGroup->setPosition(zoomButton->x() - m - cornerRW, m);
-    const float topBand = std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height(),
-                                    gamePanelGroup->height()}) +
-                          2 * m;
+    const float topBand =
+        std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height()}) + 2 * m;
 
     // The action bar covers the screen right of the left badge; each button
     // is placed along its edge: the arranging ones above the player's badge,
@@ -421,6 +422,9 @@ void GameScreen::layoutTable() {
     const float alignH = heightOf(bar.doubleAlignButton.get());
     place(bar.doubleAlignButton.get(), badgeTop - m - alignH / 2);
     place(bar.serialAlignButton.get(), badgeTop - 2 * m - alignH * 1.5f);
+    // The information panel ends above the arranging buttons.
+    const float alignTop = badgeTop - 2 * m - 2 * alignH;
+    gamePanelGroup->setHeight(std::max(1.0f, std::min(InGamePanel::DESIGN_HEIGHT * hr(), alignTop - 2 * m)));
     const float openH = heightOf(bar.serialOpenButton.get());
     const float clockY = static_cast<float>(TurnClock::HEIGHT_SHARE) * H;
     const float clockR = CLOCK_RADIUS * hr();
