@@ -34,13 +34,16 @@ int main(int argc, char** argv) {
     plat::Logger::info("server " + okey::URLPool::API_URL() + ", data folder " + settings.dataDir.string());
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        plat::Logger::error(std::string("cannot start SDL: ") + SDL_GetError());
+        std::fprintf(stderr, "okey-client: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     int status = 0;
     {
-        auto window = plat::gl::Window::open({settings.windowWidth, settings.windowHeight, "Okey 101", false});
+        std::string why;
+        auto window = plat::gl::Window::open({settings.windowWidth, settings.windowHeight, "Okey 101", false}, &why);
         if (!window) {
+            // Never run invisibly: say why in one line and stop.
+            std::fprintf(stderr, "okey-client: %s\n", why.c_str());
             status = 1;
         } else {
             plat::RealClock clock;

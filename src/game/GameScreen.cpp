@@ -84,6 +84,21 @@ std::optional<plat::Rect> boundsOf(const plat::DisplayObject* o) {
     return o->stageBounds();
 }
 
+// Rows of tile ids from the server (pairs: two ids a row); a list with a row
+// that is not one is left out whole (logged): the next full state puts the
+// table right.
+bool validRows(const MeldList& rows, bool pairs, const char* what) {
+    for (const auto& row : rows) {
+        const bool ok = !row.empty() && (!pairs || row.size() == 2) &&
+                        std::all_of(row.begin(), row.end(), [](TileId id) { return isTileId(id); });
+        if (!ok) {
+            plat::Logger::warning(std::string("GameScreen: ") + what + ": a row that is no row; the rows were left out");
+            return false;
+        }
+    }
+    return true;
+}
+
 // A seat from the server: 0 to 3, or nothing (logged).
 bool isSeat(long long seat, const char* what) {
     if (seat >= 0 && seat < static_cast<long long>(SEAT_COUNT)) return true;
@@ -312,34 +327,30 @@ void GameScreen::layoutTable() {
     const float perRow = static_cast<float>(cells / 2);
     const float share = StaticPool::SCREEN_RATIO >= 1.9 ? OkeyBoard::WIDE_GROUP_SHARE : 1.0f;
 
-    if (auto* img = dynamic_cast<plat::Image*>(background_)) {
-        img->setWidth(W);
-        img->setHeight(H);
-    } else if (background_) {
+    if (background_) {
         background_->setWidth(W);
         background_->setHeight(H);
     }
 
-    // The rack at the bottom, its two rows of cells filling its height.
+    // The rack at the bottom, its two rows of cells filling its height, the
+    // player's discard places beside it.
     const float rackH = (narrow ? 0.2f : 0.21f) * H;
     const float cellH = rackH * 0.46f;
-    float rackW = perRow * (cellH / OkeyBoard::CELL_HEIGHT_FACTOR) / share;
     const float leftSlotW = 125 * hr(), leftSlotH = 176 * hr();
     const float rightSlotW = 125 * wr(), rightSlotH = 176 * wr();
+    float rackW = perRow * (cellH / OkeyBoard::CELL_HEIGHT_FACTOR) / share;
     rackW = std::min(rackW, W - 2 * (std::max(leftSlotW, rightSlotW) + 2 * m));
     const float rackX = (W - rackW) / 2;
     const float rackY = H - rackH - m * 0.3f;
     okeyBoard->setSize(rackW, rackH);
     okeyBoard->setPosition(rackX, rackY);
-
-    // The player's discard places beside it.
     leftBottomBlockGroup->setSize(leftSlotW, leftSlotH);
     leftBottomBlockGroup->setPosition(std::max(m * 0.5f, rackX - m - leftSlotW), H - m - leftSlotH);
     rightBottomBlockGroup->setSize(rightSlotW, rightSlotH);
     rightBottomBlockGroup->setPosition(std::min(W - m * 0.5f - rightSlotW, rackX + rackW + m), H - m - rightSlotH);
 
     // The middle pile and the indicator above the rack's middle.
-    const float pileH = narrow ? 0.2f * rackY * 0.8f : 150 * hr();
+    const float pileH = narrow ? 0.16f * rackY : 150 * hr();
     const float pileW = 0.8f * pileH;
     const float indW = (narrow ? 66 : 96) * hr();
     const float indH = 1.4f * indW;
@@ -349,66 +360,92 @@ void GameScreen::layoutTable() {
     okeyBlockGroup->setSize(indW, indH);
     okeyBlockGroup->setPosition(W / 2 + m / 2, rowY + (pileH - indH) / 2);
     availableBlockNumLabel->setWidth(pileW);
-    availableBlockNumLabel->setHeight(pileH * 0.4f);
-    availableBlockNumLabel->setPosition(W / 2 - pileW - m / 2, rowY - pileH * 0.4f);
-    openThreshold->setPosition(W / 2 + m + indW + m, rowY + indH * 0.3f);
-    seeDiscardedsButton->setPosition(W / 2 + m + indW + m, rowY + indH * 0.3f + 30 * hr() + m);
+    availableBlockNumLabel->setHeight(pileH * 0.35f);
+    availableBlockNumLabel->setPosition(W / 2 - pileW - m / 2, rowY - pileH * 0.35f);
+    openThreshold->validate();
+    openThreshold->setPosition(W / 2 + m + indW + m, rowY + indH * 0.2f);
+    seeDiscardedsButton->validate();
+    seeDiscardedsButton->setPosition(W / 2 + m + indW + m, rowY + indH * 0.2f + openThreshold->height() + m);
 
     // The player's badge above the rack's left end; the points callout
     // above its right end.
-    myIndicator->setPosition(rackX, rackY - myIndicator->height() - m * 0.5f);
-    boardPointCallout->validate();
+    myIndicator->validate();
+    const float badgeTop = rackY - myIndicator->height() - m * 0.5f;
+    myIndicator->setPosition(rackX, badgeTop);
     pointIndicator->validate();
     const float cw = std::max(90 * wr(), pointIndicator->width() + 20 * wr());
     const float ch = std::max(40 * wr(), pointIndicator->height() + 10 * wr());
     boardPointCallout->setSize(cw, ch);
     pointIndicator->setPosition((cw - pointIndicator->width()) / 2, (ch - pointIndicator->height()) / 2);
     if (auto* arrow = boardPointCallout->getChildByName("arrow")) arrow->setPosition(cw / 2 - arrow->width() / 2, ch);
-    boardPointCallout->setPosition(rackX + rackW - cw - m, rackY - ch - 12 * wr());
+    const float calloutTop = rackY - ch - 12 * wr();
+    boardPointCallout->setPosition(rackX + rackW - cw - m, calloutTop);
 
-    // The badges of the other seats: the side ones centred on the table area.
+    // The other seats' badges: the side ones centred on the table area.
     const float sideW = OpponentIndicator::SHORT_SIDE * wr();
     opponentsGroup->setSize(W, rackY);
     opponentsGroup->setPosition(0, 0);
 
-    // The action bar: the arranging buttons right of the left badge, the
-    // open buttons at the right edge; the stack ends above the rack.
-    const float stackH = 500 * wr();
-    const float barLeft = sideW + m;
-    const float barTop = std::max(0.0f, rackY - m - stackH);
-    gameButtonGroup->setSize(W - barLeft, rackY - m - barTop);
-    gameButtonGroup->setPosition(barLeft, barTop);
-
-    // The other seats' discard places in the table's top corners.
+    // The top band: the chat and gift buttons, the top seat's discards, the
+    // top badge, the right seat's discards, zoom and options.
+    gamePanelGroup->validate();
+    gamePanelGroup->setPosition(m, m);
     const float cornerLW = 96 * hr(), cornerLH = 136 * hr();
     const float cornerRW = 96 * wr(), cornerRH = 136 * wr();
-    const float rightColumn = std::max(sideW, ActionButtons::WIDE_ICON_WIDTH * wr()) + m;
+    optionsButton->validate();
+    zoomButton->validate();
+    optionsButton->setPosition(W - optionsButton->width() - m, m);
+    zoomButton->setPosition(W - optionsButton->width() - 2 * m - zoomButton->width(), m);
     leftTopBlockGroup->setSize(cornerLW, cornerLH);
-    leftTopBlockGroup->setPosition(barLeft, m);
+    leftTopBlockGroup->setPosition(m + gamePanelGroup->width() + m, m);
     rightTopBlockGroup->setSize(cornerRW, cornerRH);
-    rightTopBlockGroup->setPosition(W - rightColumn - cornerRW, m);
+    rightTopBlockGroup->setPosition(zoomButton->x() - m - cornerRW, m);
+    const float topBand = std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height(),
+                                    gamePanelGroup->height()}) +
+                          2 * m;
 
-    // The melds area between the arranging buttons and the right column.
-    const float areaLeft = barLeft + ActionButtons::WIDE_ICON_WIDTH * wr() + m;
-    const float areaRight = W - rightColumn;
-    middleTableGroup->setSize(std::max(10.0f, areaRight - areaLeft), std::max(10.0f, rowY - 2 * m));
-    middleTableGroup->setPosition(areaLeft, m);
+    // The action bar covers the screen right of the left badge; each button
+    // is placed along its edge: the arranging ones above the player's badge,
+    // the open buttons around the turn clock in the right column.
+    gameButtonGroup->setSize(W - sideW - m, H);
+    gameButtonGroup->setPosition(sideW + m, 0);
+    auto place = [this, H](ExtButton* b, float centreY) {
+        if (b) gameButtonGroup->placement(*b).setVerticalCenter(centreY - H / 2);
+    };
+    auto heightOf = [](ExtButton* b) {
+        if (!b) return 0.0f;
+        b->validate();
+        return b->height();
+    };
+    auto& bar = *gameButtonGroup;
+    const float alignH = heightOf(bar.doubleAlignButton.get());
+    place(bar.doubleAlignButton.get(), badgeTop - m - alignH / 2);
+    place(bar.serialAlignButton.get(), badgeTop - 2 * m - alignH * 1.5f);
+    const float openH = heightOf(bar.serialOpenButton.get());
+    const float clockY = static_cast<float>(TurnClock::HEIGHT_SHARE) * H;
+    const float clockR = CLOCK_RADIUS * hr();
+    place(bar.serialOpenButton.get(), std::max(topBand + openH / 2, clockY - clockR - m - openH / 2));
+    float below = clockY + clockR + m;
+    for (ExtButton* b : {bar.doubleOpenButton.get(), bar.backActionButton.get(), bar.harvestActionButton.get()}) {
+        const float h = heightOf(b);
+        place(b, below + h / 2);
+        below += h + m * 0.5f;
+    }
+
+    // The melds area between the arranging buttons and the right column,
+    // below the top band and above the pile row.
+    const float alignW = ActionButtons::WIDE_ICON_WIDTH * wr();
+    const float areaLeft = sideW + m + alignW + m;
+    const float areaRight = W - std::max(sideW, alignW) - m;
+    const float areaBottom = std::min({rowY, badgeTop, calloutTop, availableBlockNumLabel->y()}) - m;
+    middleTableGroup->setSize(std::max(10.0f, areaRight - areaLeft), std::max(10.0f, areaBottom - topBand));
+    middleTableGroup->setPosition(areaLeft, topBand);
 
     // The slots fill their groups.
     for (Slot* s : {availableSlot, indicatorSlot, leftSlot, leftTopSlot, rightTopSlot, rightSlot}) {
         auto* g = dynamic_cast<plat::ui::Component*>(s->parent());
         if (g) s->setSize(g->explicitWidth(), g->explicitHeight());
     }
-
-    // Buttons in the corners.
-    optionsButton->setPosition(W - 102 * wr() - m, m);
-    zoomButton->validate();
-    zoomButton->setPosition(W - 102 * wr() - 2 * m - zoomButton->width(), m);
-    gamePanelGroup->validate();
-    const float panelW = gamePanelGroup->width(), panelH = gamePanelGroup->height();
-    const float beside = rackX + rackW + m + rightSlotW + m;
-    if (beside + panelW <= W - m * 0.5f) gamePanelGroup->setPosition(W - panelW - m * 0.5f, H - panelH - m);
-    else gamePanelGroup->setPosition(W - panelW - m * 0.5f, H - m - rightSlotH - m - panelH);
 
     tempLayer->setSize(W, H);
     tempLayerMiddle->setSize(W, H);
@@ -628,6 +665,13 @@ void GameScreen::updateState(const FullState& s, const Json& payload) {
         const unsigned d = s.openingDoubleThreshold.value_or(gc_->openingDoubleThreshold);
         if (gc_->initMyHand(*s.hand, *s.selection, t, d)) {
             okeyBoard->addBlocks(gc_->takeHand());
+            // The state's indicator, which a reconnection may bring for a new hand.
+            if (started_) {
+                if (auto indicator = gc_->takeBlock(gc_->indicatorBlock.get())) {
+                    clearPile(indicatorSlot);
+                    indicatorSlot->putBlock(std::move(indicator));
+                }
+            }
             gc_->checkHarvestBlocks();
             openThreshold->setText(TableRules::thresholdText(gc_->openingThreshold, gc_->openingDoubleThreshold));
         }
@@ -685,12 +729,14 @@ void GameScreen::setDiscardedSlots(const std::array<std::vector<TileId>, 4>& slo
 
 void GameScreen::setOpenedSerialHand(const MeldList& melds, bool unused, bool append) {
     settleMove();
+    if (!validRows(melds, false, "melds")) return;
     openedGroup->setSerial(melds, unused, append);
     okeyBoard->calculateBoard();
 }
 
 void GameScreen::setOpenedDoubleHand(const MeldList& pairs, bool unused, bool append) {
     settleMove();
+    if (!validRows(pairs, true, "pairs")) return;
     openedGroup->setDouble(pairs, unused, append);
     okeyBoard->calculateBoard();
 }
@@ -763,7 +809,7 @@ void GameScreen::addBlockToGivens(Block& tile) {
 }
 
 void GameScreen::setBlockStateToOpponent(const MeldList& rows, unsigned seat) {
-    if (!isSeat(seat, "opening")) return;
+    if (!isSeat(seat, "opening") || !validRows(rows, false, "opening")) return;
     const std::string p = seatPosition(seat, mySeat());
     if (p != "right" && p != "top" && p != "left") return;
     auto b = boundsOf(badgeAt(p));

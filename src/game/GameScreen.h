@@ -85,6 +85,8 @@ public:
     // A move sent with no sign of its outcome yet holds back a second one
     // for at most this long.
     static constexpr int MOVE_WAIT_MS = 3000;
+    // The turn clock's outer ring, design units (height ratio).
+    static constexpr float CLOCK_RADIUS = 100;
 
     static inline const std::string WAITING_TEXT = "Oyuncular bekleniyor...";
     static inline const std::string PAUSED_TEXT = "Oyuncu masadan ayrıldı. Yeni oyuncu gelmesi bekleniyor";

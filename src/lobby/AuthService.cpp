@@ -5,6 +5,7 @@
 #include "link/auth/AuthHelper.h"
 #include "link/auth/FacebookHelper.h"
 #include "lobby/EnteranceScreen.h"
+#include "lobby/MainStackScreen.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
 #include "shell/ScreenPool.h"
@@ -54,6 +55,8 @@ AuthService::AuthService(std::function<void()> closeRealtime) {
     AuthHelper::setHooks(shellHooks(std::move(closeRealtime)));
     ScreenPool::setScreenFactory(ScreenPool::ENTERANCE_SCREEN,
                                  [] { return std::unique_ptr<plat::DisplayObject>(std::make_unique<EnteranceScreen>()); });
+    // After a sign-in the player lands in the lobby.
+    MainStackScreen::registerScreen();
     AuthHelper& auth = AuthHelper::getInstance();
     connections_ += auth.loginChecked.add([this](bool valid) { loginChecked.dispatch(valid); });
     connections_ += auth.logged.add([this] { logged.dispatch(); });

@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in service as the application object sees it: AuthHelper with
 // the shell's store, toasts and texts, the entrance screen registered as the
-// first screen of a player who is not signed in, and the way back to it
+// first screen of a player who is not signed in, the lobby shell as the
+// screen after a sign-in, and the way back to the entrance
 // when the player signs out of the social network.
 
 #include <functional>

@@ -191,6 +191,7 @@ void Block::enableSimplicity() {
     simple_ = true;
     placeNumber();
     applyClosed();
+    invalidate();
 }
 
 void Block::disableSimplicity() {
@@ -203,6 +204,7 @@ void Block::disableSimplicity() {
     holder_->setChildIndex(circle_, 1);
     placeNumber();
     applyClosed();
+    invalidate();
 }
 
 void Block::enableHighlight() {
@@ -239,8 +241,20 @@ void Block::setAnimated(bool a) {
 
 void Block::draw() {
     saveMeasurements(artW_, artH_);
-    holder_->setScaleX(actualWidth() / artW_);
-    holder_->setScaleY(actualHeight() / artH_);
+    const float sx = actualWidth() / artW_;
+    const float sy = actualHeight() / artH_;
+    if (simple_) {
+        // On the table a tile keeps its shape, centred in a cell of another
+        // one (the pair cells are far wider than a tile): stretched, its
+        // number would be squashed past reading.
+        const float s = std::min(sx, sy);
+        holder_->setScale(s);
+        holder_->setPosition((actualWidth() - artW_ * s) / 2, (actualHeight() - artH_ * s) / 2);
+        return;
+    }
+    holder_->setPosition(0, 0);
+    holder_->setScaleX(sx);
+    holder_->setScaleY(sy);
 }
 
 void Block::unregister(bool clearDictAtCurrentId) {

@@ -327,6 +327,7 @@ TEST_F(GameScreenTest, OpeningAboveTheThresholdIsSentOnce) {
     auto hand = OPENING_HAND;
     hand.push_back(tid(1, 7));
     startWith(hand);
+    screen->startGame();  // a resume: the actions stay connected once
     startTurn(ME);
     settle(800);
     tap(*screen->gameButtonGroup->serialOpenButton.get());
@@ -383,6 +384,46 @@ TEST_F(GameScreenTest, LayOffWithASwapBringsTheWildBack) {
     EXPECT_FALSE(rackCellOf(tid(2, 3)));
     EXPECT_EQ(std::count(gc().myHandIndexes.begin(), gc().myHandIndexes.end(), 104u), 1);
     EXPECT_EQ(std::count(gc().myHandIndexes.begin(), gc().myHandIndexes.end(), tid(2, 3)), 0u);
+}
+
+TEST_F(GameScreenTest, ADropOnAMeldRowAfterOpeningLaysThatTileOff) {
+    startWith(SHORT_HAND);
+    screen->setOpenedSerialHand({{tid(2, 4), tid(2, 5), tid(2, 7, 1)}, {tid(3, 10), tid(3, 11), tid(3, 12)}});
+    gc().alreadyOpened = true;
+    startTurn(ME);
+    drag(*screen->availableSlot, *emptyRackCell());
+    moveCompleted({{"moveType", 2}, {"turnSlot", ME}, {"random", true}, {"takenBlock", tid(3, 13)}});
+    HarvestMap map;
+    map[tid(3, 13)] = {HarvestOption{{}, {}, {}, 1, 2, 1}};
+    map[tid(2, 3)] = {HarvestOption{{}, {}, {}, 0, 2, -1}};
+    gc().setHarvestObject(map);
+    settle(1500);
+    // Dropped anywhere on a row: the placement chooses the place, for this tile alone.
+    drag(*rackCellOf(tid(3, 13)), *screen->openedGroup->serialSlot(0, 12));
+    ASSERT_EQ(sender.moves().size(), 2u);
+    EXPECT_EQ(sender.moves()[1].dump(), R"({"moveType":4,"harvestArray":[{"rawIndex":90,"row":1,"column":1,"type":2}]})");
+    // A tile without a place goes back to the rack.
+    drag(*rackCellOf(tid(3, 1)), *screen->openedGroup->serialSlot(0, 0));
+    EXPECT_EQ(sender.moves().size(), 2u);
+    EXPECT_TRUE(rackCellOf(tid(3, 1)));
+}
+
+TEST_F(GameScreenTest, AnotherSeatsOpeningFliesInFromItsBadge) {
+    startWith(SHORT_HAND);
+    const MeldList rows{{tid(3, 10), tid(3, 11), tid(3, 12)}};
+    moveCompleted({{"moveType", 3}, {"turnSlot", 3}, {"openType", "set"}, {"openedHands", rows},
+                   {"playerName", "Can"}, {"handScore", 33}, {"totalOpenedHandScore", 108}});
+    auto badge = screen->opponentsGroup->rightOpponent->stageBounds();
+    ASSERT_TRUE(badge);
+    const BlockState* start = BlockTweenHelper::getInstance().stateOf(tid(3, 11));
+    ASSERT_TRUE(start);
+    EXPECT_FLOAT_EQ(start->x, badge->x);
+    EXPECT_FLOAT_EQ(start->y, badge->y);
+    settle(1500);
+    ASSERT_TRUE(screen->openedGroup->serialSlot(0, 10)->topBlock());
+    EXPECT_EQ(screen->openedGroup->serialSlot(0, 10)->topBlock()->rawIndex, tid(3, 11));
+    EXPECT_EQ(screen->opponentsGroup->rightOpponent->openingScoreLabel().text(), "108");
+    EXPECT_FALSE(gc().alreadyOpened);
 }
 
 TEST_F(GameScreenTest, ADropOnAMeldRowBeforeOpeningShowsWhy) {
@@ -474,6 +515,11 @@ TEST_F(GameScreenTest, BadServerValuesAreSkipped) {
     screen->pointActivePlayer(5);
     screen->setPlayerOpeningScore(120, 12);
     screen->revealDrawnTile(4000);
+    screen->setOpenedSerialHand({{1, 2, 3}, {4, 500}});
+    screen->setOpenedDoubleHand({{1, 2, 3}});
+    screen->setBlockStateToOpponent({{7000}}, 3);
+    EXPECT_TRUE(gc().midOpenedSetArray.empty());
+    EXPECT_FALSE(BlockTweenHelper::getInstance().stateOf(7000));
     screen->sendGiftToSlot(json{{"from", {{"slot", 9}}}, {"to", {{"slot", 1}}}, {"gift", {{"label", "x"}}}});
     settle(800);
     EXPECT_EQ(gc().myHandIndexes.size(), 21u);

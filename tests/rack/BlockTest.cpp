@@ -212,3 +212,24 @@ TEST_F(BlockTest, FillsItsCellUnlessAnimated) {
 
 }  // namespace
 }  // namespace okey::test
+
+namespace okey::test {
+namespace {
+TEST_F(BlockTest, OnTheTableATileKeepsItsShapeInAWideCell) {
+    Slot cell(Block::OPENED_BLOCK);
+    cell.setSize(200, 70);
+    Block* b = cell.addChild(tile(12, RED_INDEX, 63));
+    b->enableSimplicity();
+    cell.validate();
+    b->validate();
+    const float s = 70 / b->artHeight();
+    EXPECT_FLOAT_EQ(b->faceHolder()->scaleX(), s);
+    EXPECT_FLOAT_EQ(b->faceHolder()->scaleY(), s);
+    EXPECT_FLOAT_EQ(b->faceHolder()->x(), (200 - b->artWidth() * s) / 2);
+    b->disableSimplicity();
+    b->validate();
+    EXPECT_FLOAT_EQ(b->faceHolder()->scaleX(), 200 / b->artWidth());
+    EXPECT_FLOAT_EQ(b->faceHolder()->x(), 0);
+}
+}  // namespace
+}  // namespace okey::test

@@ -158,8 +158,22 @@ transport::SendResult ZelkWSocketClient::send(int32_t code, const nlohmann::json
     return result;
 }
 
+transport::SendResult ZelkWSocketClient::sendOrdered(int32_t code, const nlohmann::ordered_json& payload) {
+    const transport::SendResult result = websocket_.sendOrderedEvent(payload, code);
+    logSendFailure(code, result);
+    return result;
+}
+
 ResponseHandle ZelkWSocketClient::send(int32_t code, const nlohmann::json& payload, ResponseSubscription subscription) {
-    const transport::SendResult result = send(code, payload);
+    return subscribe(send(code, payload), std::move(subscription));
+}
+
+ResponseHandle ZelkWSocketClient::sendOrdered(int32_t code, const nlohmann::ordered_json& payload,
+                                              ResponseSubscription subscription) {
+    return subscribe(sendOrdered(code, payload), std::move(subscription));
+}
+
+ResponseHandle ZelkWSocketClient::subscribe(transport::SendResult result, ResponseSubscription subscription) {
     // Refused before it left: nothing will answer it.
     if (result == transport::SendResult::NotConnectedYet) return ResponseHandle({}, result);
     if (!subscription.callback) {

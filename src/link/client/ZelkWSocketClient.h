@@ -81,12 +81,17 @@ public:
     // refused while the connection is still opening is not registered. The
     // subscription waits as long as the returned handle lives.
     [[nodiscard]] ResponseHandle send(int32_t code, const nlohmann::json& payload, ResponseSubscription subscription);
+    // Both again for payloads the server reads in the order their fields are written (moves).
+    transport::SendResult sendOrdered(int32_t code, const nlohmann::ordered_json& payload);
+    [[nodiscard]] ResponseHandle sendOrdered(int32_t code, const nlohmann::ordered_json& payload,
+                                             ResponseSubscription subscription);
 
     WebSocket& websocket() { return websocket_; }
     // Subscriptions waiting for a code.
     std::size_t waitingCount(int32_t code) const;
 
 private:
+    ResponseHandle subscribe(transport::SendResult result, ResponseSubscription subscription);
     using Pending = std::shared_ptr<detail::PendingResponse>;
 
     void onConnected();

@@ -266,14 +266,27 @@ void WebSocket::loseConnection(const nlohmann::json& reason) {
     transport_->close();
 }
 
+namespace {
+template <typename Json>
+std::string eventText(const Json& data, int32_t code) {
+    // Text from the player may hold broken UTF-8; it is replaced, not thrown.
+    return "42[" + std::to_string(code) + "," + data.dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+}  // namespace
+
 transport::SendResult WebSocket::sendEvent(const nlohmann::json& data, int32_t code) {
+    return sendEventText(eventText(data, code), code);
+}
+
+transport::SendResult WebSocket::sendOrderedEvent(const nlohmann::ordered_json& data, int32_t code) {
+    return sendEventText(eventText(data, code), code);
+}
+
+transport::SendResult WebSocket::sendEventText(const std::string& text, int32_t code) {
     if (!transport_) {
         plat::Logger::warning("io: event " + std::to_string(code) + " not sent, never connected");
         return transport::SendResult::Dropped;
     }
-    const nlohmann::json event = nlohmann::json::array({code, data});
-    // Text from the player may hold broken UTF-8; it is replaced, not thrown.
-    const std::string text = "42" + event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return transport_->sendUTF(text);
 }
 

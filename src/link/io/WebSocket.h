@@ -69,6 +69,8 @@ public:
     // Writes "42" + [code, data]. The watchdog is re-armed by every attempt;
     // the result says whether it reached the wire (never throws).
     transport::SendResult sendEvent(const nlohmann::json& data, int32_t code);
+    // The same for a payload whose field order the server reads as written.
+    transport::SendResult sendOrderedEvent(const nlohmann::ordered_json& data, int32_t code);
     // Writes "2" and starts the ping time-out.
     void sendPing(int64_t pingTimeout);
 
@@ -90,6 +92,7 @@ public:
     plat::Signal<int32_t, const nlohmann::json&> eventReceived;  // an event: its code and payload
 
 private:
+    transport::SendResult sendEventText(const std::string& text, int32_t code);
     void onTransportClosed();
     void onText(const std::string& text);
     void onMessagePacket(const IoPacket& p);

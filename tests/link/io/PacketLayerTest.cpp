@@ -108,6 +108,18 @@ TEST_F(PacketLayer, SendEventWritesCodeAndPayload) {
                                                            "42[10000,\"\xC3\xBC\xEF\xBF\xBD\"]"}));
 }
 
+TEST_F(PacketLayer, OrderedPayloadsKeepTheirFieldOrderOnTheWire) {
+    connectAndOpen();
+    nlohmann::ordered_json move;
+    move["moveType"] = 1;
+    move["block"] = {{"colorIndex", 2}, {"value", 7}, {"isFakeOkey", false}, {"isOkey", false}, {"rawIndex", 58}};
+    EXPECT_EQ(io.sendOrderedEvent(move, 1031), transport::SendResult::Sent);
+    EXPECT_EQ(server.received(),
+              (std::vector<std::string>{
+                  "42[1031,{\"moveType\":1,\"block\":{\"colorIndex\":2,\"value\":7,\"isFakeOkey\":false,"
+                  "\"isOkey\":false,\"rawIndex\":58}}]"}));
+}
+
 TEST_F(PacketLayer, SendFailuresAreReturnedNotThrown) {
     EXPECT_EQ(io.sendEvent(nullptr, 1010), transport::SendResult::Dropped);  // never connected
     io.connect(ADDRESS, QUERY);

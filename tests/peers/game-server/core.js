@@ -39,8 +39,9 @@ function compilePath(pattern) {
     return m[2] ? '(?:/([^/]*))?' : '/([^/]+)';
   }).join('');
   const re = new RegExp('^' + source + '/?$');
+  // Request paths come without their leading slash.
   return (path) => {
-    const m = re.exec('/' + path);  // paths come without their leading '/'
+    const m = re.exec('/' + path);
     if (!m) return null;
     const params = {};
     names.forEach((n, i) => { if (m[i + 1] !== undefined) params[n] = decodeURIComponent(m[i + 1]); });

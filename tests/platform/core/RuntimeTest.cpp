@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -122,6 +128,113 @@ TEST(Runtime, ServicesAreOnePerRuntimeAndGoWithIt) {
         EXPECT_EQ(&plat::Runtime::current(), &rt);
     }
     EXPECT_EQ(Counted::alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RuntimeFixture, FramesAreWantedOnlyWhenSomethingAsksOrATimerIsDue) {
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "the first frame always runs";
+    runtime.runFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), std::nullopt);
+    runtime.requestFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+    runtime.runFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), std::nullopt);
+
+    runtime.scheduler().setTimeout(250, [] {});
+    EXPECT_EQ(runtime.nextFrameIn(), 250);
+    std::optional<int64_t> wanted;
+    hooks += runtime.addFrameSource([&](std::optional<int64_t>& until) {
+        if (wanted && (!until || *wanted < *until)) until = wanted;
+    });
+    wanted = 40;
+    EXPECT_EQ(runtime.nextFrameIn(), 40);
+    wanted = 0;
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+    // In the background only timers count.
+    runtime.setPaused(true);
+    EXPECT_EQ(runtime.nextFrameIn(), 250);
+    runtime.setPaused(false);
+    wanted.reset();
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "coming back draws once";
+    runtime.runFrame();
+    runtime.defer([] {});
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+}
+
+TEST_F(RuntimeFixture, LayoutComesAfterFrameLogicAndBeforeDrawing) {
+    hooks += runtime.onPhase(Phase::Draw, [this](int64_t) { log.push_back("draw"); });
+    hooks += runtime.onPhase(Phase::Layout, [this](int64_t) { log.push_back("layout"); });
+    hooks += runtime.onPhase(Phase::Frame, [this](int64_t) { log.push_back("frame"); });
+    runtime.runFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "layout", "draw"}));
+}
+
+// The real loop on the real clock: it must sleep between frames and wake
+// for timers, for other threads and for descriptors.
+struct RealLoop : ::testing::Test {
+    plat::RealClock clock;
+    plat::Runtime runtime{clock};
+    plat::ConnectionBag hooks;
+    bool timedOut = false;
+    void SetUp() override {
+        // A loop that never wakes would hang the test: it fails instead.
+        runtime.scheduler().setTimeout(10000, [this] {
+            timedOut = true;
+            runtime.quit();
+        });
+    }
+};
+
+TEST_F(RealLoop, AnIdleLoopRunsNoFramesUntilItsTimer) {
+    int frames = 0;
+    hooks += runtime.onPhase(Phase::Frame, [&](int64_t) { ++frames; });
+    runtime.scheduler().setTimeout(200, [&] { runtime.quit(); });
+    runtime.run();
+    EXPECT_FALSE(timedOut);
+    EXPECT_LE(frames, 3) << "the first frame and the timer's; a loop at the frame rate runs a dozen";
+}
+
+TEST_F(RealLoop, AWakeUpFromAnotherThreadEndsTheWait) {
+    std::atomic<bool> ready{false};
+    hooks += runtime.onPhase(Phase::Network, [&](int64_t) {
+        if (ready) runtime.quit();
+    });
+    runtime.runFrame();  // the first frame, so the loop has nothing to do
+    std::thread other([&] {
+        ready = true;
+        runtime.wakeup()->signal();
+    });
+    runtime.run();
+    other.join();
+    EXPECT_FALSE(timedOut);
+}
+
+TEST_F(RealLoop, AReadyDescriptorEndsTheWait) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    hooks += runtime.addWaitSource([&](std::vector<pollfd>& wait, std::optional<int64_t>&) {
+        wait.push_back({fds[0], POLLIN, 0});
+    });
+    std::string got;
+    hooks += runtime.onPhase(Phase::Network, [&](int64_t) {
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 0) == 1 && ::read(fds[0], &c, 1) == 1) {
+            got += c;
+            runtime.quit();
+        }
+    });
+    runtime.runFrame();
+    std::thread peer([&] { [[maybe_unused]] ssize_t n = ::write(fds[1], "x", 1); });
+    runtime.run();
+    peer.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(got, "x");
 }
 
 }  // namespace

@@ -127,3 +127,22 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndItsDefaultCanBePrevented) {
     window->handleEvent(quit);
     EXPECT_EQ(closes, 2);
 }
+
+TEST(WindowOpen, AShownWindowOnADriverThatShowsNothingIsRefusedUnlessAskedFor) {
+    // As on a machine without a display: SDL falls back to its offscreen
+    // driver although nobody chose it.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "", SDL_HINT_OVERRIDE);
+    std::string why;
+    auto shown = gl::Window::open({320, 180, "test", false}, &why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+    // Chosen on purpose (tests, benchmarks), or hidden anyway: it opens.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    auto chosen = gl::Window::open({320, 180, "test", false}, &why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_TRUE(chosen) << why;
+    auto hidden = gl::Window::open({320, 180, "test", true}, &why);
+    EXPECT_TRUE(hidden) << why;
+}

@@ -310,5 +310,53 @@ TEST_F(OkeyBoardTest, EnablingOperationsAndDropsPassOn) {
     EXPECT_EQ(cellOf(56), 5);
 }
 
+TEST_F(OkeyBoardTest, TilesOfAnEarlierHandAreFreedOnceNothingKeepsThem) {
+    auto& b = makeBoard();
+    auto hand = [] {
+        std::vector<std::unique_ptr<Block>> h;
+        for (TileId id : {3u, 4u, 5u}) h.push_back(std::make_unique<Block>(id % 13 + 1, 0, id));
+        return h;
+    };
+    b.addBlocks(hand());
+    runtime.advance(1000);
+    runtime.runDeferred();
+    std::vector<plat::DisplayRef<Block>> first(b.blocks.begin(), b.blocks.end());
+    // Each rebuild from the server's state brings new widgets for the hand.
+    for (int i = 0; i < 5; ++i) {
+        b.addBlocks(hand());
+        runtime.advance(1000);
+    }
+    runtime.runDeferred();
+    EXPECT_EQ(OkeyBoard::looseTileCount(), 0u);
+    for (const auto& ref : first) EXPECT_FALSE(ref);
+    EXPECT_EQ(IGameCoordinator::allBlocks.size(), 3u);
+    EXPECT_THAT(b.blocks, ::testing::SizeIs(3));
+
+    // Tiles the rack still lists wait in limbo unharmed (arranging takes
+    // them out of their cells before it puts them back).
+    b.removeAllSlots();
+    OkeyBoard::releaseLooseTiles();
+    runtime.runDeferred();
+    EXPECT_EQ(OkeyBoard::looseTileCount(), 3u);
+    for (const auto& ref : b.blocks) EXPECT_TRUE(ref);
+}
+
+TEST_F(OkeyBoardTest, ATileWithoutAnOwnerIsLeftOutNotLost) {
+    auto& b = makeBoard();
+    Block ownerless(5, 0, 4);
+    b.addBlocks(std::vector<Block*>{&ownerless});
+    EXPECT_TRUE(b.blocks.empty());
+    EXPECT_EQ(cellOf(4), -1);
+}
+
+TEST_F(OkeyBoardTest, AddingAListedTileListsItOnce) {
+    auto& b = makeBoard();
+    Block* t = b.addBlock(std::make_unique<Block>(5, 0, 4), 0)->topBlock();
+    b.removeAllSlots();
+    b.addBlock(*t, 3);
+    EXPECT_EQ(b.blocks.size(), 1u);
+    EXPECT_EQ(cellOf(4), 3);
+}
+
 }  // namespace
 }  // namespace okey::test
