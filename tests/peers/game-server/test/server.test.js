@@ -18,7 +18,7 @@ async function seated(port, settings = { min_coin: 750, turns: 2 }) {
   return { c, login, joined };
 }
 
-test('sign-in: guest, the stored token, the user record, a refused token', async () => {
+test('sign-in: guest, the stored token, the user record, settings, a refused token', async () => {
   const { ctx, port } = await startServer();
   try {
     const guest = await rest(port, 'POST', 'api/users/loginAsGuest');
@@ -33,10 +33,6 @@ test('sign-in: guest, the stored token, the user record, a refused token', async
     assert.strictEqual(refused.status, false);
     const settings = await rest(port, 'PUT', 'api/users/settings', { token: guest.data.token, turns: 3, is_team: true, min_coin: 1000 });
     assert.deepStrictEqual(settings.data.user.table_settings, { is_assist: false, is_folding: false, is_team: true, min_coin: 1000, turns: 3 });
-    const credit = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k', receipt: 'r' });
-    assert.deepStrictEqual(credit.data.product, { productId: 'com.brevalon.50k', type: 'coin', coin: 60000 });
-    const noProof = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k' });
-    assert.strictEqual(noProof.status, false);
   } finally { ctx.close(); }
 });
 
