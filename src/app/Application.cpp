@@ -6,6 +6,7 @@
 #include "link/codes/SocketCodes.h"
 #include "link/io/LivenessWatchdog.h"
 #include "lobby/AuthService.h"
+#include "lobby/MainStackScreen.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Device.h"
@@ -15,24 +16,19 @@
 #include "platform/ui/TextInput.h"
 #include "shell/CustomBootstrap.h"
 #include "shell/ScreenPool.h"
-#include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/toast/Toast.h"
 #include "social/banners/SlideNotificationHelper.h"
 #include "social/banners/TournamentNotificationHelper.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
+#include "social/store/StoreStartup.h"
 
 namespace okey {
 
 namespace {
 
 Application* g_app = nullptr;
-
-double storedChips() {
-    nlohmann::json coin = SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "coin");
-    return coin.is_number() ? coin.get<double>() : 0;
-}
 
 }  // namespace
 
@@ -70,8 +66,9 @@ Application* Application::instance() { return g_app; }
 Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks)
     : runtime_(runtime), stage_(stage), hooks_(std::move(hooks)) {
     g_app = this;
-    if (auto it = settings.file.find("pushAppId"); it != settings.file.end() && it->is_string())
+    if (auto it = settings.file.find("push_app_id"); it != settings.file.end() && it->is_string())
         pushAppId_ = it->get<std::string>();
+    storePublicKey_ = settings.storePublicKey;
     installScreens();
     // A sign-out must not leave the realtime connection going on the old sign-in.
     auth_ = std::make_unique<AuthService>([this] { closeRealtime(); });
@@ -83,11 +80,11 @@ Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat:
     });
 
     Main::Services services;
-    services.countStart = hooks_.countStart;
-    services.startServices = hooks_.startServices;
+    services.countStart = [] { StoreStartup::countStart(); };
+    services.startServices = [this] { StoreStartup::startBilling(storePublicKey_); };
     services.subscribeTransport = [this] { subscribeTransport(); };
     services.signedIn = [this] { signedIn(); };
-    services.refreshUI = hooks_.refreshLobby;
+    services.refreshUI = [](plat::DisplayObject& shell) { MainStackScreen::refreshShown(shell); };
     bootstrap_ = std::make_unique<CustomBootstrap>(runtime_, stage_, *auth_, std::move(services));
     connections_ += stage_.keyDown.add([this](plat::KeyboardEvent& e) { onKey(e); });
 }
@@ -143,7 +140,7 @@ void Application::subscribeTransport() {
 }
 
 void Application::signedIn() {
-    if (hooks_.startedChips) hooks_.startedChips(storedChips());
+    StoreStartup::signedIn();
     setUpPush();
 }
 

@@ -48,17 +48,10 @@ public:
         std::function<std::unique_ptr<plat::DisplayObject>(const nlohmann::json& result)> makeResultPopUp;
         // The table menu in the table's right drawer.
         std::function<std::unique_ptr<plat::DisplayObject>()> makeTableMenu;
-        // Redraws the lobby shell's header from the stored user.
-        std::function<void(plat::DisplayObject& lobbyShell)> refreshLobby;
-        // One more application start, and the chips held at sign-in, for the
-        // campaign counters.
-        std::function<void()> countStart;
-        std::function<void(double chips)> startedChips;
-        // Store billing and the other device services, where the platform has them.
-        std::function<void()> startServices;
     };
 
-    // settings: the push service's application id is "pushAppId" of settings.json.
+    // settings: the store's public key, and the push service's application
+    // id ("push_app_id" of settings.json).
     Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks = {});
     ~Application();
     Application(const Application&) = delete;
@@ -109,6 +102,7 @@ private:
     plat::Stage& stage_;
     Hooks hooks_;
     std::string pushAppId_;
+    std::string storePublicKey_;
     AppRealtimeShell realtimeShell_;
     ConnectionDialogs dialogs_;
     ScreenInfo screens_;
