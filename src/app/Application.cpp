@@ -7,6 +7,9 @@
 #include "link/io/LivenessWatchdog.h"
 #include "lobby/AuthService.h"
 #include "lobby/MainStackScreen.h"
+#include "panels/InGameMenu.h"
+#include "panels/InGamePanel.h"
+#include "panels/ResultPopUp.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Device.h"
@@ -19,6 +22,7 @@
 #include "shell/StaticPool.h"
 #include "shell/toast/Toast.h"
 #include "social/banners/SlideNotificationHelper.h"
+#include "social/gift/GiftListPopUp.h"
 #include "social/banners/TournamentNotificationHelper.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
@@ -113,6 +117,7 @@ Application::~Application() {
     socketListener_.reset();
     auth_.reset();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
+    InGamePanel::openGiftCatalogue = {};
     if (g_app == this) g_app = nullptr;
 }
 
@@ -120,15 +125,26 @@ void Application::connectLifecycle(plat::Signal<>& activated, plat::Signal<>& de
     bootstrap_->connectLifecycle(activated, deactivated);
 }
 
+// The table's panels: its result pop-up and its menu.
+std::unique_ptr<plat::DisplayObject> Application::makeResultPopUp(const nlohmann::json& result) {
+    auto popUp = std::make_unique<ResultPopUp>();
+    popUp->setData(result);
+    return popUp;
+}
+
+std::unique_ptr<plat::DisplayObject> Application::makeTableMenu() { return std::make_unique<InGameMenu>(); }
+
 void Application::installScreens() {
+    // The information panel's gift button opens the gift catalogue.
+    InGamePanel::openGiftCatalogue = [] { GiftListPopUp::open(); };
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, [this] {
         GameScreenHooks h;
         // A full state that starts a turn runs the handler's turn start.
         h.startTurn = [this](const nlohmann::json& payload) {
             if (socketListener_) socketListener_->onStartTurn(payload);
         };
-        h.makeResultPopUp = hooks_.makeResultPopUp;
-        h.makeTableMenu = hooks_.makeTableMenu;
+        h.makeResultPopUp = hooks_.makeResultPopUp ? hooks_.makeResultPopUp : makeResultPopUp;
+        h.makeTableMenu = hooks_.makeTableMenu ? hooks_.makeTableMenu : makeTableMenu;
         return std::unique_ptr<plat::DisplayObject>(std::make_unique<GameScreen>(tableSender_, std::move(h)));
     });
 }

@@ -100,6 +100,10 @@ private:
 
     plat::Runtime& runtime_;
     plat::Stage& stage_;
+    // The table's panels when no hook says otherwise.
+    static std::unique_ptr<plat::DisplayObject> makeResultPopUp(const nlohmann::json& result);
+    static std::unique_ptr<plat::DisplayObject> makeTableMenu();
+
     Hooks hooks_;
     std::string pushAppId_;
     std::string storePublicKey_;

@@ -58,27 +58,6 @@ bool readText(const Json& o, const char* key, std::string& out, std::string& err
 
 }  // namespace
 
-std::optional<RoomSettings> parseRoomSettings(const Json& value, std::string& error) {
-    if (!value.is_object()) {
-        error = "room settings are not an object";
-        return std::nullopt;
-    }
-    RoomSettings s;
-    std::optional<std::int64_t> minCoin;
-    std::optional<std::uint32_t> turns;
-    if (!readBool(value, "is_assist", s.is_assist, error) || !readBool(value, "is_folding", s.is_folding, error) ||
-        !readBool(value, "is_team", s.is_team, error) || !readInt(value, "min_coin", minCoin, error) ||
-        !readUnsigned(value, "turns", turns, error) || !readInt(value, "stage", s.stage, error))
-        return std::nullopt;
-    if (minCoin && *minCoin < 0) {
-        error = "`min_coin` is negative";
-        return std::nullopt;
-    }
-    s.min_coin = minCoin.value_or(0);
-    s.turns = turns.value_or(0);
-    return s;
-}
-
 std::optional<PlayerRecord> parsePlayerRecord(const Json& value, std::string& error) {
     if (!value.is_object()) {
         error = "player is not an object";
@@ -146,17 +125,6 @@ std::optional<RoomRecord> parseRoomRecord(const Json& value, std::string& error)
         }
     }
     return r;
-}
-
-nlohmann::ordered_json toJson(const RoomSettings& s) {
-    nlohmann::ordered_json j;
-    j["is_assist"] = s.is_assist;
-    j["is_folding"] = s.is_folding;
-    j["is_team"] = s.is_team;
-    j["min_coin"] = s.min_coin;
-    j["turns"] = s.turns;
-    if (s.stage) j["stage"] = *s.stage;
-    return j;
 }
 
 std::optional<Tile> parseTileRecord(const Json& value, std::string& error) {
