@@ -55,6 +55,11 @@ bool AppRealtimeShell::hasPopUp(const std::string& name) const {
     return plat::ui::PopUpManager::instance().getPopUpByName(name) != nullptr;
 }
 
+void AppRealtimeShell::closePopUp(const std::string& name) {
+    auto& popUps = plat::ui::PopUpManager::instance();
+    if (auto* p = popUps.getPopUpByName(name)) popUps.removePopUp(p);
+}
+
 void AppRealtimeShell::showDialog(const std::string& title, const std::string& message, const std::string& button,
                                   const std::string& name, std::function<void()> onButton) {
     ConfirmPopUp::show(title, message, std::move(onButton), button, name);

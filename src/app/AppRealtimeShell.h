@@ -20,6 +20,7 @@ public:
     void showFreshTable(Entry entry) override;
     void removeAllPopUps() override;
     bool hasPopUp(const std::string& name) const override;
+    void closePopUp(const std::string& name) override;
     void showDialog(const std::string& title, const std::string& message, const std::string& button,
                     const std::string& name, std::function<void()> onButton) override;
     void info(const std::string& text, double ms) override;

@@ -29,6 +29,7 @@ public:
     virtual void showFreshTable(Entry entry) = 0;
     virtual void removeAllPopUps() = 0;
     virtual bool hasPopUp(const std::string& name) const = 0;
+    virtual void closePopUp(const std::string& name) = 0;
     virtual void showDialog(const std::string& title, const std::string& message, const std::string& button,
                             const std::string& name, std::function<void()> onButton) = 0;
 

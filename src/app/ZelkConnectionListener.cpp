@@ -83,6 +83,9 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
     shell_.clearWatchdog();
+    // The watchdog may have reconnected while the retry dialog was open: a
+    // dialog saying there is no connection must not outlive the connection.
+    if (shell_.hasPopUp(RETRY_DIALOG)) shell_.closePopUp(RETRY_DIALOG);
     if (hooks_.checkTournament) hooks_.checkTournament();
     if (!shell_.table()) return;
     shell_.hideIndicator();

@@ -2,6 +2,7 @@
 // A recording table view and shell for the realtime handler: every call on
 // the table, every toast, navigation step and send becomes one line.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ public:
     }
     bool hasPopUp(const std::string& name) const override {
         return std::find(popUps.begin(), popUps.end(), name) != popUps.end();
+    }
+    void closePopUp(const std::string& name) override {
+        shell.push_back("closePopUp " + name);
+        popUps.erase(std::remove(popUps.begin(), popUps.end(), name), popUps.end());
     }
     void showDialog(const std::string& title, const std::string& message, const std::string& button,
                     const std::string& name, std::function<void()> onButton) override {

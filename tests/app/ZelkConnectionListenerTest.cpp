@@ -521,6 +521,11 @@ TEST(RealtimeHandler, ConnectionLostOpensOneRetryDialog) {
     EXPECT_TRUE(w.shell.shell.empty());
     w.shell.dialogButton();
     EXPECT_EQ(w.shell.reconnects, 1);
+    // The connection is back (by the button or by the watchdog): the dialog goes.
+    w.shell.clear();
+    w.listener.onConnectDone(0);
+    EXPECT_EQ(w.shell.shell, Lines{"closePopUp retryConnection"});
+    EXPECT_FALSE(w.shell.hasPopUp("retryConnection"));
   }
     World lobby;
     lobby.listener.onDisConnectDone(0);
