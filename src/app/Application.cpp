@@ -2,6 +2,7 @@
 
 #include "game/GameScreen.h"
 #include "link/auth/AuthHelper.h"
+#include "link/auth/FacebookHelper.h"
 #include "link/client/ZelkWSocketClient.h"
 #include "link/codes/SocketCodes.h"
 #include "link/io/LivenessWatchdog.h"
@@ -72,6 +73,8 @@ Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat:
     g_app = this;
     if (auto it = settings.file.find("push_app_id"); it != settings.file.end() && it->is_string())
         pushAppId_ = it->get<std::string>();
+    if (auto it = settings.file.find("facebook_app_id"); it != settings.file.end() && it->is_string())
+        facebookAppId_ = it->get<std::string>();
     storePublicKey_ = settings.storePublicKey;
     installScreens();
     // A sign-out must not leave the realtime connection going on the old sign-in.
@@ -85,7 +88,10 @@ Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat:
 
     Main::Services services;
     services.countStart = [] { StoreStartup::countStart(); };
-    services.startServices = [this] { StoreStartup::startBilling(storePublicKey_); };
+    services.startServices = [this] {
+        StoreStartup::startBilling(storePublicKey_);
+        FacebookHelper::getInstance().initFacebook(facebookAppId_, "");
+    };
     services.subscribeTransport = [this] { subscribeTransport(); };
     services.signedIn = [this] { signedIn(); };
     services.refreshUI = [](plat::DisplayObject& shell) { MainStackScreen::refreshShown(shell); };

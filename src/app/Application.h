@@ -50,8 +50,9 @@ public:
         std::function<std::unique_ptr<plat::DisplayObject>()> makeTableMenu;
     };
 
-    // settings: the store's public key, and the push service's application
-    // id ("push_app_id" of settings.json).
+    // settings: the store's public key, and the application ids of the push
+    // service and the social sign-in ("push_app_id", "facebook_app_id" of
+    // settings.json).
     Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks = {});
     ~Application();
     Application(const Application&) = delete;
@@ -107,6 +108,7 @@ private:
     Hooks hooks_;
     std::string pushAppId_;
     std::string storePublicKey_;
+    std::string facebookAppId_;
     AppRealtimeShell realtimeShell_;
     ConnectionDialogs dialogs_;
     ScreenInfo screens_;

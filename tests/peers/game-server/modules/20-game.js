@@ -20,7 +20,8 @@ module.exports = (ctx) => {
   const timing = {
     turnMs: ctx.options.turnMs,
     botStepMs: quick ? 20 : 700,
-    botReplyMs: ctx.options.botReplyMs || (quick ? 1500 : 2500),
+    // Long enough for a client that is busy drawing a frame.
+    botReplyMs: ctx.options.botReplyMs || 4000,
     startMs: quick ? 50 : 500,
     prepareMs: 6000,
     nextRoundSeconds: quick ? 2 : 10,
@@ -434,6 +435,8 @@ module.exports = (ctx) => {
     const selection = Object.assign({}, r.selection);
     if (given !== undefined) selection.givenBlock = T.tileRecord(given, r.okey);
     const reply = await askClient(room, token, { type: 'calculateBotBoard', botId: bot._id, roomId: room.id, hand: hand.slice(), selection });
+    // The turn was stopped meanwhile (a lost connection, the round's end): it starts over later.
+    if (room.token !== token) return { board: null, withGiven: null, answered: false };
     let board = null;
     let withGiven = null;
     if (reply && reply.type === 'calculatedBotBoard') {
@@ -457,7 +460,8 @@ module.exports = (ctx) => {
       // bot's for the request, then give it its own back.
       ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[slot], r.sets, r.doubles) });
       const reply = await askClient(room, token, { type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection });
-      if (room.token === token) ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
+      if (room.token !== token) return [];
+      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
       if (reply && reply.type === 'calculatedHarvestBlocks') {
         entries = B.readHarvest(r, slot, reply.harvestArray);
         room.bots.answered += 1;
