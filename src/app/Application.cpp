@@ -27,6 +27,7 @@
 #include "social/banners/TournamentNotificationHelper.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
+#include "social/store/InAppCredit.h"
 #include "social/store/StoreStartup.h"
 
 namespace okey {
@@ -67,6 +68,8 @@ ITableSender::ReplyHold Application::TableSender::sendAwaiting(std::int32_t code
 // --- the application ------------------------------------------------------------------
 
 Application* Application::instance() { return g_app; }
+
+void Application::sendInAppData(const StorePurchase& purchase) { InAppCredit::sendInAppData(purchase); }
 
 Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks)
     : runtime_(runtime), stage_(stage), hooks_(std::move(hooks)) {

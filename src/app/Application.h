@@ -38,6 +38,7 @@ class AuthService;
 class CustomBootstrap;
 class LivenessWatchdog;
 class PushNotificationListener;
+struct StorePurchase;
 
 class Application {
 public:
@@ -61,6 +62,10 @@ public:
     static Application* instance();
 
     void connectLifecycle(plat::Signal<>& activated, plat::Signal<>& deactivated);
+
+    // The credit of a store purchase through the server; the purchase
+    // service calls it for every purchase to credit (its start-up installs it).
+    static void sendInAppData(const StorePurchase& purchase);
 
     // The one realtime event handler, made when the connection first opens.
     ZelkConnectionListener* socketListener() const { return socketListener_.get(); }

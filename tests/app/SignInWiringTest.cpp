@@ -5,7 +5,11 @@
 #include "ClientFixture.h"
 
 #include "link/auth/FakeSocialSignIn.h"
+#include "link/codes/SocketCodes.h"
+#include "link/io/LivenessWatchdog.h"
 #include "lobby/EnteranceScreen.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/ui/TextInput.h"
 
 namespace okey::test {
 namespace {
@@ -35,6 +39,11 @@ TEST_F(SignInWiringTest, EachSignInConnectsWithTheOneHandlerAndTheSignOutCloses)
     const transport::WebSocket* first = ZelkWSocketClient::getInstance().websocket().currentTransport();
     const std::string guestId = store().getProperty("user", "_id").get<std::string>();
 
+    // Every send arms the watchdog; the server's answer clears it.
+    (void)ZelkWSocketClient::getInstance().send(SocketCodes::REQUEST::GET_MOVE_HISTORY);
+    EXPECT_TRUE(LivenessWatchdog::reconnectPending());
+    ASSERT_TRUE(wait([] { return !LivenessWatchdog::reconnectPending(); }));
+
     // A social sign-in of the same player, as from the settings panel: the
     // lobby is built anew and the connection opened again, with the same handler.
     auto* guestLobby = lobby();
@@ -61,6 +70,36 @@ TEST_F(SignInWiringTest, EachSignInConnectsWithTheOneHandlerAndTheSignOutCloses)
     EXPECT_FALSE(URLLoaderInline::globalData().contains("token"));
     wait([] { return false; }, 3000);  // past the watchdog's 3100 ms at twice the speed
     EXPECT_FALSE(connected());
+}
+
+TEST_F(SignInWiringTest, OnADesktopTheSpaceBarReconnectsASecondLaterUnlessTyping) {
+    device.os = "Windows 10";
+    ASSERT_NO_FATAL_FAILURE(start());
+    tapCentre(*dynamic_cast<EnteranceScreen*>(main().activeScreen())->guestButton());
+    ASSERT_TRUE(wait([&] { return lobby() && connected(); }));
+    auto transportNow = [] { return ZelkWSocketClient::getInstance().websocket().currentTransport(); };
+    auto press = [&] {
+        plat::KeyboardEvent space(plat::Key::SPACE, true, ' ');
+        stage.keyDown.dispatch(space);
+    };
+
+    // Typing a space into a text field is text.
+    const auto* before = transportNow();
+    auto field = std::make_unique<plat::ui::TextInput>();
+    plat::ui::TextInput* typing = stage.addChild(std::move(field));
+    typing->setFocus();
+    press();
+    runtime.advance(1500);
+    EXPECT_EQ(transportNow(), before);
+    typing->clearFocus();
+    stage.removeChild(typing);
+
+    press();
+    runtime.advance(999);
+    EXPECT_EQ(transportNow(), before);
+    runtime.advance(1);
+    EXPECT_NE(transportNow(), before) << "connected again 1000 ms after the key";
+    ASSERT_TRUE(wait([&] { return connected(); }));
 }
 
 }  // namespace
