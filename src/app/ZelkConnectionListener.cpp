@@ -167,14 +167,20 @@ void ZelkConnectionListener::onSentInitialHand(const Payload& payload) {
     if (!hand) return dropped("SENT_INITIAL_HAND", why);
     auto selection = parseOkeySelection(field(payload, "selection"), why);
     if (!selection) return dropped("SENT_INITIAL_HAND", why);
-    auto series = integer(payload, "openingThreshold");
-    auto pairs = integer(payload, "openingDoubleThreshold");
-    if (!series || !pairs || *series < 0 || *pairs < 0 || *series > UINT32_MAX || *pairs > UINT32_MAX)
-        return dropped("SENT_INITIAL_HAND", "no opening thresholds");
+    // A threshold the deal leaves out stays as it was; one that is no count drops the deal.
+    GameCoordinator& gc = model();
+    std::uint32_t thresholds[2] = {gc.openingThreshold, gc.openingDoubleThreshold};
+    const char* names[2] = {"openingThreshold", "openingDoubleThreshold"};
+    for (int i = 0; i < 2; ++i) {
+        if (!payload.contains(names[i])) continue;
+        auto v = integer(payload, names[i]);
+        if (!v || *v < 0 || *v > UINT32_MAX) return dropped("SENT_INITIAL_HAND", std::string(names[i]) + " is no count");
+        thresholds[i] = static_cast<std::uint32_t>(*v);
+    }
     std::vector<TileId> ids(hand->begin(), hand->end());
     preparedRoom_.reset();
     // The model refuses a hand the rules refuse (too many tiles, an id twice).
-    model().initMyHand(ids, *selection, static_cast<unsigned>(*series), static_cast<unsigned>(*pairs));
+    gc.initMyHand(ids, *selection, thresholds[0], thresholds[1]);
 }
 
 void ZelkConnectionListener::onGameStarted(const Payload&) {

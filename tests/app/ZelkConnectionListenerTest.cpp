@@ -201,6 +201,15 @@ TEST(RealtimeHandler, GameFlow) {
          }},
         {"a deal with a tile that is no tile changes nothing", seated, GL::SENT_INITIAL_HAND, badDeal, {}, {}, {}, {},
          [](World& w) { EXPECT_TRUE(w.gc().myHandIndexes.empty()); }},
+        {"a deal without thresholds keeps the ones held", inLobby, GL::SENT_INITIAL_HAND,
+         {{"hand", {1, 2}}, {"selection", deal["selection"]}}, {}, {}, {}, {},
+         [](World& w) {
+             EXPECT_EQ(w.gc().myHandIndexes.size(), 2u);
+             EXPECT_EQ(w.gc().openingThreshold, 101u);
+         }},
+        {"a deal whose threshold is no count is dropped", inLobby, GL::SENT_INITIAL_HAND,
+         {{"hand", {1, 2}}, {"selection", deal["selection"]}, {"openingThreshold", -3}}, {}, {}, {}, {},
+         [](World& w) { EXPECT_TRUE(w.gc().myHandIndexes.empty()); }},
         {"the game starts on the table", seated, GL::GAME_STARTED, {}, {"startGame"}, {}, {}, {}, nullptr},
         {"turn start on the table: seat stored, the table starts the turn", seated, GL::START_TURN,
          {{"turnSlot", 0}, {"turnTime", 0}}, {R"(startTurn {"turnSlot":0,"turnTime":0})"}, {}, {}, {},
