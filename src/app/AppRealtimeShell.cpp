@@ -71,8 +71,8 @@ void AppRealtimeShell::error(const std::string& text, double ms) { Toast::getIns
 void AppRealtimeShell::indicator(const std::string& text) { Toast::getInstance().indicator(text, Toast::INFINITE_DURATION); }
 void AppRealtimeShell::hideIndicator() { Toast::getInstance().hideIndicator(); }
 
-void AppRealtimeShell::send(std::int32_t code, const nlohmann::json& payload) {
-    (void)ZelkWSocketClient::getInstance().send(code, payload);
+void AppRealtimeShell::send(std::int32_t code, const nlohmann::ordered_json& payload) {
+    (void)ZelkWSocketClient::getInstance().sendOrdered(code, payload);
 }
 
 void AppRealtimeShell::reconnect() { ZelkWSocketClient::getInstance().connectWithCurrentToken(); }

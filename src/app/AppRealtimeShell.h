@@ -28,7 +28,7 @@ public:
     void error(const std::string& text, double ms) override;
     void indicator(const std::string& text) override;
     void hideIndicator() override;
-    void send(std::int32_t code, const nlohmann::json& payload) override;
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override;
     void reconnect() override;
     void clearWatchdog() override;
     double nowMs() const override;

@@ -40,8 +40,9 @@ public:
     virtual void indicator(const std::string& text) = 0;
     virtual void hideIndicator() = 0;
 
-    // The realtime link: a failed send is logged there, never thrown.
-    virtual void send(std::int32_t code, const nlohmann::json& payload) = 0;
+    // The realtime link, fields in the order written: a failed send is
+    // logged there, never thrown.
+    virtual void send(std::int32_t code, const nlohmann::ordered_json& payload) = 0;
     // Connects again with the realtime address and the held sign-in token.
     virtual void reconnect() = 0;
     virtual void clearWatchdog() = 0;

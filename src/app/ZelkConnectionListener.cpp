@@ -94,7 +94,7 @@ void ZelkConnectionListener::onConnectDone(std::int32_t) {
     if (gc.gameStarted || gc.users.size() > 1) {
         shell_.send(RQ::RECOVER_ROOM_CONNECTION, nullptr);
     } else if (gc.users.size() == 1) {
-        if (gc.roomSettings) shell_.send(RQ::CREATE_ROOM, {{"roomSettings", Json(toJson(*gc.roomSettings))}});
+        if (gc.roomSettings) shell_.send(RQ::CREATE_ROOM, {{"roomSettings", toJson(*gc.roomSettings)}});
         else plat::Logger::warning("realtime: a waiting table without its settings is not opened again");
     }
     // A count-down that ended while the connection was down lost its
@@ -439,7 +439,7 @@ void ZelkConnectionListener::onBotWork(const Payload& payload) {
     std::string why;
     auto reply = BotWork::reply(payload, &model().harvestObject, why);
     if (!reply) return dropped("BOT_WORK", why);
-    shell_.send(RQ::BOT_WORK_DONE, Json(*reply));
+    shell_.send(RQ::BOT_WORK_DONE, *reply);
 }
 
 }  // namespace okey

@@ -117,7 +117,7 @@ public:
     void error(const std::string& t, double ms) override { toasts.push_back("error " + std::to_string(int(ms)) + ": " + t); }
     void indicator(const std::string& t) override { toasts.push_back("indicator: " + t); }
     void hideIndicator() override { toasts.push_back("hideIndicator"); }
-    void send(std::int32_t code, const nlohmann::json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
     void reconnect() override { ++reconnects; }
     void clearWatchdog() override { ++watchdogClears; }
     double nowMs() const override { return now; }

@@ -450,14 +450,14 @@ TEST(RealtimeHandler, BotRequestsAreAnsweredAndRefusedOnesAreNot) {
                              {"selection", {{"indicator", {{"value", 12}, {"colorIndex", 3}}}, {"okey", {{"value", 13}, {"colorIndex", 3}}}}}});
     ASSERT_EQ(w.shell.sends.size(), 1u);
     EXPECT_EQ(w.shell.sends[0],
-              R"(1089 {"bestDouble":[],"bestDoubleWithGiven":null,"bestSet":{"score":12,"set":[[2,3,4]]},"bestSetWithGiven":null,)"
-              R"("botId":"b1","roomId":"r1","type":"calculatedBotBoard"})");
+              R"(1089 {"type":"calculatedBotBoard","botId":"b1","roomId":"r1","bestSet":{"score":12,"set":[[2,3,4]]},)"
+              R"("bestDouble":[],"bestSetWithGiven":null,"bestDoubleWithGiven":null})");
     // The lay-off request uses the last map received.
     w.deliver(GL::UPDATED_GAME_INFO, {{"type", "harvestArray"}, {"value", {{"7", {{{"row", 0}, {"type", 2}, {"column", 1}}}}}}});
     w.deliver(GL::BOT_WORK, {{"type", "calculateHarvestBlocks"}, {"botId", "b2"}, {"roomId", "r1"}, {"hand", {7, 9}}});
     ASSERT_EQ(w.shell.sends.size(), 1u);
     EXPECT_EQ(w.shell.sends[0],
-              R"(1089 {"botId":"b2","harvestArray":[{"column":1,"rawIndex":7,"row":0,"type":2}],"roomId":"r1","type":"calculatedHarvestBlocks"})");
+              R"(1089 {"type":"calculatedHarvestBlocks","botId":"b2","roomId":"r1","harvestArray":[{"rawIndex":7,"row":0,"column":1,"type":2}]})");
     w.deliver(GL::BOT_WORK, {{"type", "calculateBotBoard"}, {"hand", {1, 1, 2}}});
     EXPECT_TRUE(w.shell.sends.empty());
 }
