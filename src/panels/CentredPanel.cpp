@@ -4,6 +4,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
@@ -34,6 +35,19 @@ CentredPanel::CentredPanel(float designHeight) {
 
 float CentredPanel::centredX() {
     return (stageWidth() - DESIGN_WIDTH * static_cast<float>(StaticPool::STAGE_WIDTH_RATIO)) / 2;
+}
+
+plat::TextField* CentredPanel::addCentredText(float top, float height, const char* font, float fontScale, bool wrap) {
+    const float wr = static_cast<float>(StaticPool::STAGE_WIDTH_RATIO), hr = static_cast<float>(StaticPool::STAGE_HEIGHT_RATIO);
+    auto field = std::make_unique<plat::TextField>((DESIGN_WIDTH - 2 * SIDE_MARGIN) * wr, height * hr, "", font,
+                                                   fontScale * static_cast<float>(StaticPool::DEFAULT_FONT_SIZE), 0xFFFFFF);
+    field->setWordWrap(wrap);
+    field->setAutoScale(true);
+    field->setHAlign(plat::HAlign::Center);
+    field->setVAlign(plat::VAlign::Center);
+    field->setTouchable(false);
+    field->setPosition(SIDE_MARGIN * wr, top * hr);
+    return addChild(std::move(field));
 }
 
 void CentredPanel::initialize() {

@@ -8,6 +8,10 @@
 #include "platform/anim/Animatable.h"
 #include "shell/controls/LayoutGroupInject.h"
 
+namespace plat {
+class TextField;
+}
+
 namespace okey {
 
 class CentredPanel : public LayoutGroupInject {
@@ -15,6 +19,7 @@ public:
     static constexpr float DESIGN_WIDTH = 1500;
     static constexpr double SLIDE_IN_SECONDS = 0.5;
     static constexpr double SLIDE_OUT_SECONDS = 0.15;
+    static constexpr float SIDE_MARGIN = 90;  // design units, by the width ratio
 
     // The height in design units, by the height ratio.
     explicit CentredPanel(float designHeight);
@@ -25,6 +30,11 @@ public:
     bool isClosing() const { return closing_; }
 
 protected:
+    // A single text line across the panel inside its side margins, centred,
+    // shrinking to fit: top and height in design units (by the height ratio),
+    // the size as a share of the base font size.
+    plat::TextField* addCentredText(float top, float height, const char* font, float fontScale, bool wrap = false);
+
     void initialize() override;
     void onDispose() override;
 

@@ -5,6 +5,7 @@
 #include "panels/SeatBadge.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "table/TableRecords.h"
 
 namespace okey {
@@ -30,7 +31,7 @@ ChatMessageRenderer::ChatMessageRenderer() {
     avatar_ = addChild(std::make_unique<plat::ui::ImageLoader>());
     avatar_->setSize(AVATAR_SIDE * r, AVATAR_SIDE * r);
     avatarFailed_ = plat::ScopedConnection(SeatBadge::standInOnError(*avatar_));
-    if (auto texture = StaticPool::am().getTexture("bg_rounded")) {
+    if (auto texture = ShellServices::texture("bg_rounded")) {
         auto bubble = std::make_unique<plat::Image>(texture);
         bubble->setScale9Grid(plat::Rect{16, 16, 14, 14});
         bubble->setSize(BUBBLE_WIDTH * r, ROW_HEIGHT * r);

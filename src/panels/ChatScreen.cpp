@@ -10,6 +10,7 @@
 #include "platform/ui/TiledRowsLayout.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 
 namespace okey {
 
@@ -27,7 +28,7 @@ constexpr float INPUT_HEIGHT = 80;
 float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 
 std::unique_ptr<plat::Image> nineSlice(const char* name, plat::Rect centre) {
-    auto texture = StaticPool::am().getTexture(name);
+    auto texture = ShellServices::texture(name);
     if (!texture) return nullptr;
     auto image = std::make_unique<plat::Image>(texture);
     image->setScale9Grid(centre);
@@ -87,7 +88,7 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
     messageInput_->setTextFormat(format);
     messageInput_->setSize(600 * r, INPUT_HEIGHT * r);
     sendButton_ = sendMessageGroup_->addChild(std::make_unique<ExtButton>());
-    if (auto texture = StaticPool::am().getTexture("btn_send_message")) {
+    if (auto texture = ShellServices::texture("btn_send_message")) {
         auto icon = std::make_unique<plat::Image>(texture);
         const float w = SEND_ICON_WIDTH * r;
         icon->setSize(w, texture->width() > 0 ? w * texture->height() / texture->width() : w);
@@ -97,7 +98,7 @@ ChatScreen::ChatScreen(IChatSender& sender) : sender_(sender) {
 
     closeButton_ = addChild(std::make_unique<ExtButton>());
     closeButton_->setIncludeInLayout(false);
-    if (auto texture = StaticPool::am().getTexture("btn_close")) {
+    if (auto texture = ShellServices::texture("btn_close")) {
         auto skin = std::make_unique<plat::Image>(texture);
         skin->setSize(CLOSE_SIZE * r, CLOSE_SIZE * r);
         closeButton_->setDefaultSkin(std::move(skin));

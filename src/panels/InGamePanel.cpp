@@ -16,13 +16,14 @@
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/tour/Spotlight.h"
 
 namespace okey {
 
 namespace {
-constexpr float PADDING = 20;
-constexpr float GAP = 12;
+constexpr float PADDING = 12;
+constexpr float GAP = 8;
 constexpr float LINE_WIDTH_SHARE = 0.9f;
 constexpr float LINE_HEIGHT_SHARE = 0.15f;
 
@@ -30,7 +31,7 @@ float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 
 // A picture of the given width, its height kept in proportion.
 std::unique_ptr<plat::Image> picture(const std::string& name, float width) {
-    auto texture = StaticPool::am().getTexture(name);
+    auto texture = ShellServices::texture(name);
     if (!texture) return nullptr;
     auto image = std::make_unique<plat::Image>(texture);
     const float h = texture->width() > 0 ? width * texture->height() / texture->width() : width;
@@ -58,7 +59,7 @@ InGamePanel::InGamePanel(IChatSender& sender, RoomSettings settings, unsigned cu
     layout->setPadding(plat::ui::Padding::all(PADDING * r));
     layout->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
     setLayout(layout);
-    if (auto texture = StaticPool::am().getTexture("bg_game_info")) {
+    if (auto texture = ShellServices::texture("bg_game_info")) {
         auto bg = std::make_unique<plat::Image>(texture);
         bg->setScale9Grid(plat::Rect{20, 20, 87, 90});
         setBackgroundSkin(std::move(bg));

@@ -34,8 +34,10 @@ public:
     static constexpr float WHEEL_BUTTON_WIDTH = 280;
     static constexpr float WHEEL_RADIUS = 200;
     static constexpr float SPOT_SIDE = 100;
-    static constexpr float DESIGN_WIDTH = 300;
-    static constexpr float DESIGN_HEIGHT = 640;
+    // The size the panel takes unless its table sets another: small enough
+    // for the corner beside the player's discard place.
+    static constexpr float DESIGN_WIDTH = 210;
+    static constexpr float DESIGN_HEIGHT = 350;
     static constexpr double WHEEL_SECONDS = 0.2;
     static constexpr std::int64_t SIZING_DELAY_MS = 100;
     static constexpr std::uint32_t CHIPS_COLOR = 0xF6D866;

@@ -34,7 +34,6 @@ namespace okey {
 namespace {
 // Design units of the 1920 x 1080 layout: across by the width ratio, down by
 // the height ratio.
-constexpr float SIDE = 90;
 constexpr float TITLE_TOP = 50;
 constexpr float TITLE_HEIGHT = 80;
 constexpr float FINISHER_TOP = 130;
@@ -47,18 +46,6 @@ constexpr float DETAIL_WIDTH = 280;
 float wr() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 float hr() { return static_cast<float>(StaticPool::STAGE_HEIGHT_RATIO); }
 float baseFont() { return static_cast<float>(StaticPool::DEFAULT_FONT_SIZE); }
-
-plat::TextField* addLine(plat::ui::LayoutGroup& panel, float top, float height, float fontScale) {
-    const float w = (CentredPanel::DESIGN_WIDTH - 2 * SIDE) * wr();
-    auto field = std::make_unique<plat::TextField>(w, height * hr(), "", "ChunkFive2", fontScale * baseFont(), 0xFFFFFF);
-    field->setWordWrap(false);
-    field->setAutoScale(true);
-    field->setHAlign(plat::HAlign::Center);
-    field->setVAlign(plat::VAlign::Center);
-    field->setTouchable(false);
-    field->setPosition(SIDE * wr(), top * hr());
-    return panel.addChild(std::move(field));
-}
 
 std::string storedUserId() {
     const nlohmann::json id = SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "_id", 0);
@@ -79,9 +66,9 @@ void popToLobby() {
 ResultPopUp::ResultPopUp() : CentredPanel(DESIGN_HEIGHT) {
     setName("ResultPopUp");
     const float w = width(), h = height();
-    titleLabel = addLine(*this, TITLE_TOP, TITLE_HEIGHT, 0.85f);
+    titleLabel = addCentredText(TITLE_TOP, TITLE_HEIGHT, "ChunkFive2", 0.85f);
     titleLabel->setText(LanguageSelector::GAME_SCREEN.LABELS.TITLE_GAME_RESULT.text());
-    finishUserLabel = addLine(*this, FINISHER_TOP, FINISHER_HEIGHT, 0.75f);
+    finishUserLabel = addCentredText(FINISHER_TOP, FINISHER_HEIGHT, "ChunkFive2", 0.75f);
 
     resultList = addChild(std::make_unique<plat::ui::List>());
     resultList->setLayout(std::make_shared<plat::ui::VerticalLayout>());

@@ -6,6 +6,7 @@
 #include "platform/display/Quad.h"
 #include "platform/ui/LinearLayout.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/controls/StringHelper.h"
 
 namespace okey {
@@ -44,7 +45,7 @@ ScoreBoardHeaderRenderer::ScoreBoardHeaderRenderer(const ScoreBoard* board) : bo
     imageGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
     imageGroup->setSize(frameSide, frameSide);
     // The frame: the white rounded board picture, tinted by seat.
-    if (auto texture = StaticPool::am().getTexture("bg_scoreboard")) {
+    if (auto texture = ShellServices::texture("bg_scoreboard")) {
         auto frame = std::make_unique<plat::Image>(texture);
         frame->setScale9Grid(plat::Rect{20, 20, 87, 90});
         frame->setSize(frameSide, frameSide);

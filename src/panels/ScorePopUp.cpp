@@ -15,6 +15,7 @@
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/controls/AlphaQuad.h"
 #include "shell/controls/DefaultLabel.h"
 #include "shell/controls/ExtButton.h"
@@ -41,7 +42,7 @@ void slide(plat::Tween& tween, plat::DisplayObject& o, float fromX, float toX, f
 }
 
 std::unique_ptr<plat::DisplayObject> textureOr(const char* name, float w, float h, std::uint32_t fallback) {
-    if (auto tex = StaticPool::am().getTexture(name)) {
+    if (auto tex = ShellServices::texture(name)) {
         auto img = std::make_unique<plat::Image>(tex);
         img->setWidth(w);
         img->setHeight(h);

@@ -15,7 +15,6 @@ namespace okey {
 
 namespace {
 // Design units: across by the width ratio, down by the height ratio.
-constexpr float SIDE = 90;
 constexpr float TITLE_TOP = 50;
 constexpr float TITLE_HEIGHT = 80;
 constexpr float PRIZE_TOP = 150;
@@ -28,26 +27,13 @@ constexpr float BUTTONS_BOTTOM = 60;
 
 float wr() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 float hr() { return static_cast<float>(StaticPool::STAGE_HEIGHT_RATIO); }
-float baseFont() { return static_cast<float>(StaticPool::DEFAULT_FONT_SIZE); }
 
-plat::TextField* addText(plat::ui::LayoutGroup& panel, float top, float height, const char* font, float scale,
-                         bool wrap) {
-    const float w = (CentredPanel::DESIGN_WIDTH - 2 * SIDE) * wr();
-    auto field = std::make_unique<plat::TextField>(w, height * hr(), "", font, scale * baseFont(), 0xFFFFFF);
-    field->setWordWrap(wrap);
-    field->setAutoScale(true);
-    field->setHAlign(plat::HAlign::Center);
-    field->setVAlign(plat::VAlign::Center);
-    field->setTouchable(false);
-    field->setPosition(SIDE * wr(), top * hr());
-    return panel.addChild(std::move(field));
-}
 }  // namespace
 
 TournamentResultPopUp::TournamentResultPopUp() : CentredPanel(DESIGN_HEIGHT) {
     setName(NAME);
     const float w = width(), h = height();
-    titleLabel = addText(*this, TITLE_TOP, TITLE_HEIGHT, "ChunkFive2", 0.85f, false);
+    titleLabel = addCentredText(TITLE_TOP, TITLE_HEIGHT, "ChunkFive2", 0.85f);
     titleLabel->setText(PanelTexts::TOURNAMENT_RESULT.text());
 
     prizeImageLoader = addChild(std::make_unique<plat::ui::ImageLoader>());
@@ -55,7 +41,7 @@ TournamentResultPopUp::TournamentResultPopUp() : CentredPanel(DESIGN_HEIGHT) {
     prizeImageLoader->setSize(side, side);
     prizeImageLoader->setPosition((w - side) / 2, PRIZE_TOP * hr());
 
-    resultLabel = addText(*this, MESSAGE_TOP, MESSAGE_HEIGHT, "ChunkFive1", 0.8f, true);
+    resultLabel = addCentredText(MESSAGE_TOP, MESSAGE_HEIGHT, "ChunkFive1", 0.8f, true);
 
     buttonsGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
     buttonsGroup->setLayout(std::make_shared<plat::ui::HorizontalLayout>());

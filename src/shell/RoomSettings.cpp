@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/JsonFields.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
 #include "shell/StaticPool.h"
@@ -13,41 +14,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// An optional member: absent or null reads as "not given"; present with the
-// wrong type is an error.
-bool readBool(const Json& o, const char* key, bool& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_boolean()) {
-        error = std::string("`") + key + "` is not a Boolean";
-        return false;
-    }
-    out = it->get<bool>();
-    return true;
-}
-
-// Whole numbers, also when written with a fraction of zero ("2500.0").
-bool readInt(const Json& o, const char* key, std::optional<std::int64_t>& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (it->is_number_integer()) {
-        if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
-            error = std::string("`") + key + "` is out of range";
-            return false;
-        }
-        out = it->get<std::int64_t>();
-        return true;
-    }
-    if (it->is_number_float()) {
-        const double d = it->get<double>();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e18) {
-            out = static_cast<std::int64_t>(d);
-            return true;
-        }
-    }
-    error = std::string("`") + key + "` is not an integer";
-    return false;
-}
+using fields::readBool;
+using fields::readInt;
 
 std::int64_t wholeChips(double v) {
     if (!std::isfinite(v) || v <= 0) return 0;

@@ -3,58 +3,17 @@
 #include <limits>
 
 #include "platform/core/Logger.h"
+#include "shell/JsonFields.h"
 
 namespace okey {
 namespace {
 
 using Json = nlohmann::json;
 
-// An optional member: absent or null reads as "not given"; present with the
-// wrong type is an error.
-bool readBool(const Json& o, const char* key, bool& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_boolean()) {
-        error = std::string("`") + key + "` is not a Boolean";
-        return false;
-    }
-    out = it->get<bool>();
-    return true;
-}
-
-bool readInt(const Json& o, const char* key, std::optional<std::int64_t>& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_number_integer()) {
-        error = std::string("`") + key + "` is not an integer";
-        return false;
-    }
-    out = it->get<std::int64_t>();
-    return true;
-}
-
-bool readUnsigned(const Json& o, const char* key, std::optional<std::uint32_t>& out, std::string& error) {
-    std::optional<std::int64_t> v;
-    if (!readInt(o, key, v, error)) return false;
-    if (!v) return true;
-    if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
-        error = std::string("`") + key + "` is out of range";
-        return false;
-    }
-    out = static_cast<std::uint32_t>(*v);
-    return true;
-}
-
-bool readText(const Json& o, const char* key, std::string& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_string()) {
-        error = std::string("`") + key + "` is not text";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
+using fields::readBool;
+using fields::readInt;
+using fields::readText;
+using fields::readUnsigned;
 
 }  // namespace
 

@@ -32,8 +32,10 @@
 #include "platform/core/Logger.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/gl/Snapshot.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/ui/Drawers.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StackScreenNavigator.h"
 #include "shell/LanguageSelector.h"
@@ -181,6 +183,10 @@ protected:
         return true;
     }
 
+    // A picture of the stage to look at (nothing without a GL context).
+    void shoot(const std::string& name) {
+        if (plat::gl::renderToPixels(stage)) plat::gl::renderToPng(stage, std::string(OKEY_BINARY_DIR) + "/" + name + ".png");
+    }
     GameScreen* table() const {
         return nav->activeScreenID() == ScreenPool::GAME_SCREEN ? dynamic_cast<GameScreen*>(nav->activeScreen()) : nullptr;
     }
@@ -215,6 +221,11 @@ TEST_F(TablePanelsServerTest, AGameOfTwoHandsThenPlayAgainThenBackToTheLobby) {
 
     // The score sheet from the table menu, asked of the server.
     ASSERT_TRUE(live([&] { return playing(); }, 20000)) << "the hand did not start";
+    shoot("panels-table");
+    table()->gameDrawer->toggleRightDrawer();
+    live([] { return false; }, 500);
+    shoot("panels-table-menu");
+    table()->gameDrawer->toggleRightDrawer();
     ScorePopUp* sheet = ScorePopUp::openForCurrentTable();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(live([&] { return sheet->scoreBoard->scoreGrid->columns().size() == 5; }));
@@ -231,7 +242,10 @@ TEST_F(TablePanelsServerTest, AGameOfTwoHandsThenPlayAgainThenBackToTheLobby) {
     EXPECT_FALSE(first->replayButton->visible());
     ASSERT_EQ(first->result().userScores.size(), 4u);
     EXPECT_EQ(first->result().userScores[0].rank, 1u);
-    ASSERT_TRUE(live([&] { return result() && result()->actionButton->label() == "Sıradaki Oyun: 1"; }, 3000));
+    // The countdown's first tick, one second in.
+    ASSERT_TRUE(live([&] { return result() && result()->actionButton->label().starts_with("Sıradaki Oyun: "); }, 3000));
+    EXPECT_EQ(result()->actionButton->label(), "Sıradaki Oyun: 1");
+    shoot("panels-table-round-result");
     GameScreen* firstTable = table();
     // The next round replaces the table, and the result goes with it.
     ASSERT_TRUE(live([&] { return result() == nullptr && table() && table() != firstTable; }, 10000));

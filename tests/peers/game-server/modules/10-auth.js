@@ -1,8 +1,15 @@
-// Sign-in (stored token, guest, social profile), the own user record, the
-// settings the server keeps and the push registration.
+// Sign-in (stored token, guest, social profile), the own user record and
+// what another player may see of one (`ctx.publicUser`), the settings the
+// server keeps and the push registration. The credit of a store
+// purchase is the store module's.
 'use strict';
 
 const GAME_STATICS = { MIN_COIN: 750, COIN_STEP: 50 };
+
+// What another player may see of a user.
+const publicUser = (u) => ({
+  _id: u._id, name: u.name, photo: u.photo, coin: u.coin, level: u.level, extra: { game_count: (u.extra || {}).game_count || 0, won_count: (u.extra || {}).won_count || 0 },
+});
 
 module.exports = (ctx) => {
   const signedIn = (user) => ctx.ok({ token: ctx.newToken(user), user });
@@ -24,8 +31,9 @@ module.exports = (ctx) => {
     return signedIn(user);
   });
 
-  // The own user; another player's profile (with a player id) is the social module's.
+  // The own record; another player's profile is the social module's.
   ctx.rest('GET', 'api/users/info', (req) => needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS })));
+  ctx.publicUser = publicUser;
 
   ctx.rest('PUT', 'api/users/settings', (req) => needUser(req, (user) => {
     const f = req.fields;

@@ -154,13 +154,6 @@ module.exports = (ctx) => {
     ctx.emitTo(user._id, codes.RESULT.ACHIEVEMENT_GAINED, { achievements: [achievementRecord(achievementOf(id), true)] });
   }
 
-  // A guest sign-in for trying these screens on their own; an earlier
-  // module's sign-in wins.
-  ctx.rest('POST', 'api/users/loginAsGuest', () => {
-    const user = ctx.newUser();
-    return ctx.ok({ token: ctx.newToken(user), user });
-  });
-
   // --- pictures ------------------------------------------------------------
   const pictures = new Map();
   const picture = (key, make) => {
@@ -189,8 +182,7 @@ module.exports = (ctx) => {
     const other = ctx.users.get(req.params.playerId);
     if (!other) return ctx.fail('Oyuncu bulunamadı', 'user_not_found');
     const achievements = stateOf(other).done.map((id) => achievementRecord(achievementOf(id), false));
-    const { social: _hidden, friends: _friends, ...shown } = other;
-    return ctx.ok({ user: Object.assign({}, shown, { achievements }) });
+    return ctx.ok({ user: Object.assign(ctx.publicUser(other), { achievements }) });
   });
   ctx.rest('GET', 'api/users/achievement/done', (req) => {
     const refused = needUser(req);
