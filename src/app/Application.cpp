@@ -29,6 +29,7 @@
 #include "social/notification/PushNotificationListener.h"
 #include "social/store/InAppCredit.h"
 #include "social/store/StoreStartup.h"
+#include "tutorial/TutorialCoordinator.h"
 
 namespace okey {
 
@@ -126,6 +127,7 @@ Application::~Application() {
     socketListener_.reset();
     auth_.reset();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
+    TutorialCoordinator::uninstall();
     InGamePanel::openGiftCatalogue = {};
     if (g_app == this) g_app = nullptr;
 }
@@ -144,6 +146,7 @@ std::unique_ptr<plat::DisplayObject> Application::makeResultPopUp(const nlohmann
 std::unique_ptr<plat::DisplayObject> Application::makeTableMenu() { return std::make_unique<InGameMenu>(); }
 
 void Application::installScreens() {
+    TutorialCoordinator::install();
     // The information panel's gift button opens the gift catalogue.
     InGamePanel::openGiftCatalogue = [] { GiftListPopUp::open(); };
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, [this] {
