@@ -55,6 +55,11 @@ bool AppRealtimeShell::hasPopUp(const std::string& name) const {
     return plat::ui::PopUpManager::instance().getPopUpByName(name) != nullptr;
 }
 
+void AppRealtimeShell::closePopUp(const std::string& name) {
+    auto& popUps = plat::ui::PopUpManager::instance();
+    if (auto* p = popUps.getPopUpByName(name)) popUps.removePopUp(p);
+}
+
 void AppRealtimeShell::showDialog(const std::string& title, const std::string& message, const std::string& button,
                                   const std::string& name, std::function<void()> onButton) {
     ConfirmPopUp::show(title, message, std::move(onButton), button, name);
@@ -66,8 +71,8 @@ void AppRealtimeShell::error(const std::string& text, double ms) { Toast::getIns
 void AppRealtimeShell::indicator(const std::string& text) { Toast::getInstance().indicator(text, Toast::INFINITE_DURATION); }
 void AppRealtimeShell::hideIndicator() { Toast::getInstance().hideIndicator(); }
 
-void AppRealtimeShell::send(std::int32_t code, const nlohmann::json& payload) {
-    (void)ZelkWSocketClient::getInstance().send(code, payload);
+void AppRealtimeShell::send(std::int32_t code, const nlohmann::ordered_json& payload) {
+    (void)ZelkWSocketClient::getInstance().sendOrdered(code, payload);
 }
 
 void AppRealtimeShell::reconnect() { ZelkWSocketClient::getInstance().connectWithCurrentToken(); }

@@ -20,6 +20,7 @@ public:
     void showFreshTable(Entry entry) override;
     void removeAllPopUps() override;
     bool hasPopUp(const std::string& name) const override;
+    void closePopUp(const std::string& name) override;
     void showDialog(const std::string& title, const std::string& message, const std::string& button,
                     const std::string& name, std::function<void()> onButton) override;
     void info(const std::string& text, double ms) override;
@@ -27,7 +28,7 @@ public:
     void error(const std::string& text, double ms) override;
     void indicator(const std::string& text) override;
     void hideIndicator() override;
-    void send(std::int32_t code, const nlohmann::json& payload) override;
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override;
     void reconnect() override;
     void clearWatchdog() override;
     double nowMs() const override;

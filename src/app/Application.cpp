@@ -2,10 +2,12 @@
 
 #include "game/GameScreen.h"
 #include "link/auth/AuthHelper.h"
+#include "link/auth/FacebookHelper.h"
 #include "link/client/ZelkWSocketClient.h"
 #include "link/codes/SocketCodes.h"
 #include "link/io/LivenessWatchdog.h"
 #include "lobby/AuthService.h"
+#include "lobby/MainStackScreen.h"
 #include "panels/InGameMenu.h"
 #include "panels/InGamePanel.h"
 #include "panels/ResultPopUp.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/TextInput.h"
 #include "shell/CustomBootstrap.h"
 #include "shell/ScreenPool.h"
-#include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/toast/Toast.h"
 #include "social/banners/SlideNotificationHelper.h"
@@ -26,17 +27,15 @@
 #include "social/banners/TournamentNotificationHelper.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
+#include "social/store/InAppCredit.h"
+#include "social/store/StoreStartup.h"
+#include "tutorial/TutorialCoordinator.h"
 
 namespace okey {
 
 namespace {
 
 Application* g_app = nullptr;
-
-double storedChips() {
-    nlohmann::json coin = SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "coin");
-    return coin.is_number() ? coin.get<double>() : 0;
-}
 
 }  // namespace
 
@@ -71,11 +70,16 @@ ITableSender::ReplyHold Application::TableSender::sendAwaiting(std::int32_t code
 
 Application* Application::instance() { return g_app; }
 
+void Application::sendInAppData(const StorePurchase& purchase) { InAppCredit::sendInAppData(purchase); }
+
 Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks)
     : runtime_(runtime), stage_(stage), hooks_(std::move(hooks)) {
     g_app = this;
-    if (auto it = settings.file.find("pushAppId"); it != settings.file.end() && it->is_string())
+    if (auto it = settings.file.find("push_app_id"); it != settings.file.end() && it->is_string())
         pushAppId_ = it->get<std::string>();
+    if (auto it = settings.file.find("facebook_app_id"); it != settings.file.end() && it->is_string())
+        facebookAppId_ = it->get<std::string>();
+    storePublicKey_ = settings.storePublicKey;
     installScreens();
     // A sign-out must not leave the realtime connection going on the old sign-in.
     auth_ = std::make_unique<AuthService>([this] { closeRealtime(); });
@@ -87,11 +91,14 @@ Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat:
     });
 
     Main::Services services;
-    services.countStart = hooks_.countStart;
-    services.startServices = hooks_.startServices;
+    services.countStart = [] { StoreStartup::countStart(); };
+    services.startServices = [this] {
+        StoreStartup::startBilling(storePublicKey_);
+        FacebookHelper::getInstance().initFacebook(facebookAppId_, "");
+    };
     services.subscribeTransport = [this] { subscribeTransport(); };
     services.signedIn = [this] { signedIn(); };
-    services.refreshUI = hooks_.refreshLobby;
+    services.refreshUI = [](plat::DisplayObject& shell) { MainStackScreen::refreshShown(shell); };
     bootstrap_ = std::make_unique<CustomBootstrap>(runtime_, stage_, *auth_, std::move(services));
     connections_ += stage_.keyDown.add([this](plat::KeyboardEvent& e) { onKey(e); });
 }
@@ -120,6 +127,7 @@ Application::~Application() {
     socketListener_.reset();
     auth_.reset();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
+    TutorialCoordinator::uninstall();
     InGamePanel::openGiftCatalogue = {};
     if (g_app == this) g_app = nullptr;
 }
@@ -138,6 +146,7 @@ std::unique_ptr<plat::DisplayObject> Application::makeResultPopUp(const nlohmann
 std::unique_ptr<plat::DisplayObject> Application::makeTableMenu() { return std::make_unique<InGameMenu>(); }
 
 void Application::installScreens() {
+    TutorialCoordinator::install();
     // The information panel's gift button opens the gift catalogue.
     InGamePanel::openGiftCatalogue = [] { GiftListPopUp::open(); };
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, [this] {
@@ -159,7 +168,7 @@ void Application::subscribeTransport() {
 }
 
 void Application::signedIn() {
-    if (hooks_.startedChips) hooks_.startedChips(storedChips());
+    StoreStartup::signedIn();
     setUpPush();
 }
 

@@ -38,6 +38,7 @@ class AuthService;
 class CustomBootstrap;
 class LivenessWatchdog;
 class PushNotificationListener;
+struct StorePurchase;
 
 class Application {
 public:
@@ -48,17 +49,11 @@ public:
         std::function<std::unique_ptr<plat::DisplayObject>(const nlohmann::json& result)> makeResultPopUp;
         // The table menu in the table's right drawer.
         std::function<std::unique_ptr<plat::DisplayObject>()> makeTableMenu;
-        // Redraws the lobby shell's header from the stored user.
-        std::function<void(plat::DisplayObject& lobbyShell)> refreshLobby;
-        // One more application start, and the chips held at sign-in, for the
-        // campaign counters.
-        std::function<void()> countStart;
-        std::function<void(double chips)> startedChips;
-        // Store billing and the other device services, where the platform has them.
-        std::function<void()> startServices;
     };
 
-    // settings: the push service's application id is "pushAppId" of settings.json.
+    // settings: the store's public key, and the application ids of the push
+    // service and the social sign-in ("push_app_id", "facebook_app_id" of
+    // settings.json).
     Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks = {});
     ~Application();
     Application(const Application&) = delete;
@@ -67,6 +62,10 @@ public:
     static Application* instance();
 
     void connectLifecycle(plat::Signal<>& activated, plat::Signal<>& deactivated);
+
+    // The credit of a store purchase through the server; the purchase
+    // service calls it for every purchase to credit (its start-up installs it).
+    static void sendInAppData(const StorePurchase& purchase);
 
     // The one realtime event handler, made when the connection first opens.
     ZelkConnectionListener* socketListener() const { return socketListener_.get(); }
@@ -113,6 +112,8 @@ private:
 
     Hooks hooks_;
     std::string pushAppId_;
+    std::string storePublicKey_;
+    std::string facebookAppId_;
     AppRealtimeShell realtimeShell_;
     ConnectionDialogs dialogs_;
     ScreenInfo screens_;

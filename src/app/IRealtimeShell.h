@@ -29,6 +29,7 @@ public:
     virtual void showFreshTable(Entry entry) = 0;
     virtual void removeAllPopUps() = 0;
     virtual bool hasPopUp(const std::string& name) const = 0;
+    virtual void closePopUp(const std::string& name) = 0;
     virtual void showDialog(const std::string& title, const std::string& message, const std::string& button,
                             const std::string& name, std::function<void()> onButton) = 0;
 
@@ -39,8 +40,9 @@ public:
     virtual void indicator(const std::string& text) = 0;
     virtual void hideIndicator() = 0;
 
-    // The realtime link: a failed send is logged there, never thrown.
-    virtual void send(std::int32_t code, const nlohmann::json& payload) = 0;
+    // The realtime link, fields in the order written: a failed send is
+    // logged there, never thrown.
+    virtual void send(std::int32_t code, const nlohmann::ordered_json& payload) = 0;
     // Connects again with the realtime address and the held sign-in token.
     virtual void reconnect() = 0;
     virtual void clearWatchdog() = 0;

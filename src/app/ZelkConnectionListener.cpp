@@ -83,6 +83,9 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
     shell_.clearWatchdog();
+    // The watchdog may have reconnected while the retry dialog was open: a
+    // dialog saying there is no connection must not outlive the connection.
+    if (shell_.hasPopUp(RETRY_DIALOG)) shell_.closePopUp(RETRY_DIALOG);
     if (hooks_.checkTournament) hooks_.checkTournament();
     if (!shell_.table()) return;
     shell_.hideIndicator();
@@ -91,7 +94,7 @@ void ZelkConnectionListener::onConnectDone(std::int32_t) {
     if (gc.gameStarted || gc.users.size() > 1) {
         shell_.send(RQ::RECOVER_ROOM_CONNECTION, nullptr);
     } else if (gc.users.size() == 1) {
-        if (gc.roomSettings) shell_.send(RQ::CREATE_ROOM, {{"roomSettings", Json(toJson(*gc.roomSettings))}});
+        if (gc.roomSettings) shell_.send(RQ::CREATE_ROOM, {{"roomSettings", toJson(*gc.roomSettings)}});
         else plat::Logger::warning("realtime: a waiting table without its settings is not opened again");
     }
     // A count-down that ended while the connection was down lost its
@@ -164,14 +167,20 @@ void ZelkConnectionListener::onSentInitialHand(const Payload& payload) {
     if (!hand) return dropped("SENT_INITIAL_HAND", why);
     auto selection = parseOkeySelection(field(payload, "selection"), why);
     if (!selection) return dropped("SENT_INITIAL_HAND", why);
-    auto series = integer(payload, "openingThreshold");
-    auto pairs = integer(payload, "openingDoubleThreshold");
-    if (!series || !pairs || *series < 0 || *pairs < 0 || *series > UINT32_MAX || *pairs > UINT32_MAX)
-        return dropped("SENT_INITIAL_HAND", "no opening thresholds");
+    // A threshold the deal leaves out stays as it was; one that is no count drops the deal.
+    GameCoordinator& gc = model();
+    std::uint32_t thresholds[2] = {gc.openingThreshold, gc.openingDoubleThreshold};
+    const char* names[2] = {"openingThreshold", "openingDoubleThreshold"};
+    for (int i = 0; i < 2; ++i) {
+        if (!payload.contains(names[i])) continue;
+        auto v = integer(payload, names[i]);
+        if (!v || *v < 0 || *v > UINT32_MAX) return dropped("SENT_INITIAL_HAND", std::string(names[i]) + " is no count");
+        thresholds[i] = static_cast<std::uint32_t>(*v);
+    }
     std::vector<TileId> ids(hand->begin(), hand->end());
     preparedRoom_.reset();
     // The model refuses a hand the rules refuse (too many tiles, an id twice).
-    model().initMyHand(ids, *selection, static_cast<unsigned>(*series), static_cast<unsigned>(*pairs));
+    gc.initMyHand(ids, *selection, thresholds[0], thresholds[1]);
 }
 
 void ZelkConnectionListener::onGameStarted(const Payload&) {
@@ -430,7 +439,7 @@ void ZelkConnectionListener::onBotWork(const Payload& payload) {
     std::string why;
     auto reply = BotWork::reply(payload, &model().harvestObject, why);
     if (!reply) return dropped("BOT_WORK", why);
-    shell_.send(RQ::BOT_WORK_DONE, Json(*reply));
+    shell_.send(RQ::BOT_WORK_DONE, *reply);
 }
 
 }  // namespace okey

@@ -2,6 +2,7 @@
 // A recording table view and shell for the realtime handler: every call on
 // the table, every toast, navigation step and send becomes one line.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,10 @@ public:
     bool hasPopUp(const std::string& name) const override {
         return std::find(popUps.begin(), popUps.end(), name) != popUps.end();
     }
+    void closePopUp(const std::string& name) override {
+        shell.push_back("closePopUp " + name);
+        popUps.erase(std::remove(popUps.begin(), popUps.end(), name), popUps.end());
+    }
     void showDialog(const std::string& title, const std::string& message, const std::string& button,
                     const std::string& name, std::function<void()> onButton) override {
         shell.push_back("dialog " + name + ": " + title + " | " + message + " | " + button);
@@ -112,7 +117,7 @@ public:
     void error(const std::string& t, double ms) override { toasts.push_back("error " + std::to_string(int(ms)) + ": " + t); }
     void indicator(const std::string& t) override { toasts.push_back("indicator: " + t); }
     void hideIndicator() override { toasts.push_back("hideIndicator"); }
-    void send(std::int32_t code, const nlohmann::json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
     void reconnect() override { ++reconnects; }
     void clearWatchdog() override { ++watchdogClears; }
     double nowMs() const override { return now; }

@@ -201,6 +201,15 @@ TEST(RealtimeHandler, GameFlow) {
          }},
         {"a deal with a tile that is no tile changes nothing", seated, GL::SENT_INITIAL_HAND, badDeal, {}, {}, {}, {},
          [](World& w) { EXPECT_TRUE(w.gc().myHandIndexes.empty()); }},
+        {"a deal without thresholds keeps the ones held", inLobby, GL::SENT_INITIAL_HAND,
+         {{"hand", {1, 2}}, {"selection", deal["selection"]}}, {}, {}, {}, {},
+         [](World& w) {
+             EXPECT_EQ(w.gc().myHandIndexes.size(), 2u);
+             EXPECT_EQ(w.gc().openingThreshold, 101u);
+         }},
+        {"a deal whose threshold is no count is dropped", inLobby, GL::SENT_INITIAL_HAND,
+         {{"hand", {1, 2}}, {"selection", deal["selection"]}, {"openingThreshold", -3}}, {}, {}, {}, {},
+         [](World& w) { EXPECT_TRUE(w.gc().myHandIndexes.empty()); }},
         {"the game starts on the table", seated, GL::GAME_STARTED, {}, {"startGame"}, {}, {}, {}, nullptr},
         {"turn start on the table: seat stored, the table starts the turn", seated, GL::START_TURN,
          {{"turnSlot", 0}, {"turnTime", 0}}, {R"(startTurn {"turnSlot":0,"turnTime":0})"}, {}, {}, {},
@@ -441,14 +450,14 @@ TEST(RealtimeHandler, BotRequestsAreAnsweredAndRefusedOnesAreNot) {
                              {"selection", {{"indicator", {{"value", 12}, {"colorIndex", 3}}}, {"okey", {{"value", 13}, {"colorIndex", 3}}}}}});
     ASSERT_EQ(w.shell.sends.size(), 1u);
     EXPECT_EQ(w.shell.sends[0],
-              R"(1089 {"bestDouble":[],"bestDoubleWithGiven":null,"bestSet":{"score":12,"set":[[2,3,4]]},"bestSetWithGiven":null,)"
-              R"("botId":"b1","roomId":"r1","type":"calculatedBotBoard"})");
+              R"(1089 {"type":"calculatedBotBoard","botId":"b1","roomId":"r1","bestSet":{"score":12,"set":[[2,3,4]]},)"
+              R"("bestDouble":[],"bestSetWithGiven":null,"bestDoubleWithGiven":null})");
     // The lay-off request uses the last map received.
     w.deliver(GL::UPDATED_GAME_INFO, {{"type", "harvestArray"}, {"value", {{"7", {{{"row", 0}, {"type", 2}, {"column", 1}}}}}}});
     w.deliver(GL::BOT_WORK, {{"type", "calculateHarvestBlocks"}, {"botId", "b2"}, {"roomId", "r1"}, {"hand", {7, 9}}});
     ASSERT_EQ(w.shell.sends.size(), 1u);
     EXPECT_EQ(w.shell.sends[0],
-              R"(1089 {"botId":"b2","harvestArray":[{"column":1,"rawIndex":7,"row":0,"type":2}],"roomId":"r1","type":"calculatedHarvestBlocks"})");
+              R"(1089 {"type":"calculatedHarvestBlocks","botId":"b2","roomId":"r1","harvestArray":[{"rawIndex":7,"row":0,"column":1,"type":2}]})");
     w.deliver(GL::BOT_WORK, {{"type", "calculateBotBoard"}, {"hand", {1, 1, 2}}});
     EXPECT_TRUE(w.shell.sends.empty());
 }
@@ -521,6 +530,11 @@ TEST(RealtimeHandler, ConnectionLostOpensOneRetryDialog) {
     EXPECT_TRUE(w.shell.shell.empty());
     w.shell.dialogButton();
     EXPECT_EQ(w.shell.reconnects, 1);
+    // The connection is back (by the button or by the watchdog): the dialog goes.
+    w.shell.clear();
+    w.listener.onConnectDone(0);
+    EXPECT_EQ(w.shell.shell, Lines{"closePopUp retryConnection"});
+    EXPECT_FALSE(w.shell.hasPopUp("retryConnection"));
   }
     World lobby;
     lobby.listener.onDisConnectDone(0);

@@ -20,7 +20,7 @@ async function seated(port, settings = { min_coin: 750, turns: 2 }) {
   return { c, login, joined };
 }
 
-test('sign-in: guest, the stored token, the user record, a refused token', async () => {
+test('sign-in: guest, the stored token, the user record, settings, a refused token', async () => {
   const { ctx, port } = await startServer();
   try {
     const guest = await rest(port, 'POST', 'api/users/loginAsGuest');
@@ -142,4 +142,21 @@ test('a lost connection pauses the game; recovery resumes it with the whole tabl
     assert.strictEqual((await back.next(GL.CURRENT_STATE_UPDATED)).noRoom, true);
     back.close();
   } finally { ctx.close(); }
+});
+
+test('the same seed deals the same game', async () => {
+  const deals = [];
+  for (let run = 0; run < 2; run++) {
+    const { ctx, port } = await startServer({ seed: 42, botReplyMs: 20 });
+    try {
+      const { c, joined } = await seated(port);
+      await c.next(GL.GAME_PREPARED);
+      c.send(REQUEST.PLAYER_PREPARED, joined.roomInfo.id);
+      const deal = await c.next(GL.SENT_INITIAL_HAND);
+      const room = ctx.game.rooms.get(joined.roomInfo.id);
+      deals.push({ hand: deal.hand, selection: deal.selection, starter: room.hand.starter, pile: room.hand.pile.slice() });
+      c.close();
+    } finally { ctx.close(); }
+  }
+  assert.deepStrictEqual(deals[0], deals[1]);
 });
