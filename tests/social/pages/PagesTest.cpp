@@ -211,9 +211,9 @@ TEST_F(PagesTest, InvitationPageOffersBothListsWithTheInviteColumn) {
     EXPECT_EQ(lastPopUp<ConfirmPopUp>()->messageLabel->text(),
               "Davet arkadaşınıza ulaştırılamadı. Lütfen daha sonra tekrar deneyin.");
 
-    // Back to the online players: built and loaded anew.
+    // Back to the online players: built and loaded anew (empty until its
+    // own reply, which no frame has polled for yet).
     page->tabNavigator()->setSelectedIndex(0);
-    frames(16);
     EXPECT_NE(page->activeList(), online);
     EXPECT_EQ(page->activeList()->rowCount(), 0);
     ASSERT_TRUE(until([&] { return page->activeList()->rowCount() >= 4; }));

@@ -8,11 +8,6 @@ const GAME_STATICS = { MIN_COIN: 750, COIN_STEP: 50 };
 const PACKS = { '50k': 50000, '300k': 300000, '1m800k': 1800000, '10m': 10000000, '50m': 50000000, '200m': 200000000, 'special.coin1': 500000, 'sale.coin1': 750000 };
 const PRODUCT_PREFIX = 'com.brevalon.';
 
-// What another player may see of a user.
-const publicUser = (u) => ({
-  _id: u._id, name: u.name, photo: u.photo, coin: u.coin, level: u.level, extra: { game_count: (u.extra || {}).game_count || 0, won_count: (u.extra || {}).won_count || 0 },
-});
-
 module.exports = (ctx) => {
   const signedIn = (user) => ctx.ok({ token: ctx.newToken(user), user });
   const needUser = (req, then) => (req.user ? then(req.user) : ctx.fail('Oturumunuz sona erdi.', 'not_logged_in'));
@@ -33,13 +28,8 @@ module.exports = (ctx) => {
     return signedIn(user);
   });
 
-  ctx.rest('GET', 'api/users/info/:playerId?', (req) => {
-    if (req.params.playerId) {
-      const other = ctx.users.get(req.params.playerId);
-      return other ? ctx.ok({ user: publicUser(other) }) : ctx.fail('Oyuncu bulunamadı.', 'not_found');
-    }
-    return needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS }));
-  });
+  // The own user; another player's profile (with a player id) is the social module's.
+  ctx.rest('GET', 'api/users/info', (req) => needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS })));
 
   ctx.rest('PUT', 'api/users/settings', (req) => needUser(req, (user) => {
     const f = req.fields;
