@@ -40,6 +40,9 @@ TablePanelStandIn::TablePanelStandIn() {
     giftButton = addChild(std::move(gift));
     giftButton->setEnabled(false);
     taps_ += chatButton->triggered.add([this] { toggledChatButton.dispatch(); });
+    taps_ += giftButton->triggered.add([] {
+        if (openGiftCatalogue) openGiftCatalogue();
+    });
 }
 
 }  // namespace okey

@@ -3,6 +3,7 @@
 // library does not have yet: its chat and gift buttons and the chat toggle
 // signal the table screen uses, so that the table lays out and plays.
 
+#include <functional>
 
 #include "platform/core/Signal.h"
 #include "shell/controls/ExtButton.h"
@@ -14,6 +15,10 @@ namespace okey {
 class TablePanelStandIn : public LayoutGroupInject {
 public:
     TablePanelStandIn();
+
+    // Opens the gift catalogue on a tap of the gift button; set by the
+    // application (the catalogue lives above the table).
+    static inline std::function<void()> openGiftCatalogue;
 
     plat::Signal<> toggledChatButton;
     ExtButton* chatButton = nullptr;
