@@ -1,6 +1,7 @@
 #include "social/gift/GiftListPopUp.h"
 
 #include "link/rest/URLPool.h"
+#include "platform/display/Quad.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/TiledRowsLayout.h"
@@ -23,6 +24,10 @@ GiftRenderer::GiftRenderer() {
     picture->setTouchable(false);
     picture_ = picture.get();
     setDefaultIcon(std::move(picture));
+    // The whole cell takes the tap, not only the strokes of its name.
+    auto hitArea = std::make_unique<plat::Quad>(1, 1, 0x000000);
+    hitArea->setAlpha(0);
+    setDefaultSkin(std::move(hitArea));
     setIconPosition(plat::ui::IconPosition::Top);
     setGap(10 * hr());
     plat::ui::TextFormat f;
