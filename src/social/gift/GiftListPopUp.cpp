@@ -36,6 +36,7 @@ GiftRenderer::GiftRenderer() {
     f.color = 0xFFFFFF;
     f.hAlign = plat::HAlign::Center;
     setTextFormat(f);
+    setWidth(TILE_WIDTH * hr());
 }
 
 void GiftRenderer::commitData() {
@@ -56,10 +57,10 @@ const std::optional<GiftRecord>& GiftListPopUp::ACTIVE_GIFT() { return GiftChoic
 void GiftListPopUp::buildContent() {
     auto list = std::make_unique<plat::ui::List>();
     list->setName("giftList");
-    auto tiles = std::make_shared<plat::ui::TiledRowsLayout>();
-    tiles->setGap(30 * hr());
-    tiles->setRequestedColumnCount(5);
-    list->setLayout(tiles);
+    tiles_ = std::make_shared<plat::ui::TiledRowsLayout>();
+    tiles_->setGap(30 * hr());
+    tiles_->setTileWidth(GiftRenderer::TILE_WIDTH * hr());
+    list->setLayout(tiles_);
     list->setItemRendererFactory([] { return std::make_unique<GiftRenderer>(); });
     gifts_ = std::make_shared<plat::ui::ListCollection>();
     list->setDataProvider(gifts_);
@@ -99,7 +100,9 @@ void GiftListPopUp::choose(int index) {
 }
 
 void GiftListPopUp::layoutContent(float width, float height) {
-    if (list_) list_->setSize(width, height);
+    if (!list_) return;
+    centreTiles(*tiles_, width, GiftRenderer::TILE_WIDTH * hr());
+    list_->setSize(width, height);
 }
 
 void GiftListPopUp::onDispose() {

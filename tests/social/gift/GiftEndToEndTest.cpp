@@ -17,6 +17,7 @@
 #include "panels/ClockHelper.h"
 #include "panels/OpponentIndicator.h"
 #include "platform/display/TextField.h"
+#include "platform/gl/Snapshot.h"
 #include "rack/BlockTweenHelper.h"
 #include "rack/IGameCoordinator.h"
 #include "rack/Slot.h"
@@ -121,7 +122,7 @@ protected:
             GameCoordinator::reset(true);
             GameCoordinator::getInstance().initGame(*room, *me, room->isTournament);
             auto s = std::make_unique<GameScreen>(sender);
-            s->setSize(W, H);
+            s->setSize(stageWidth, stageHeight);
             screen = stage.addChild(std::move(s));
         } else if (code == GL::GAME_PREPARED && screen) {
             screen->prepareGame();
@@ -216,6 +217,9 @@ TEST_F(GiftEndToEndTest, ChooseAGiftTapABadgeAndTheEchoFliesItToTheReceiver) {
     EXPECT_FALSE(plat::ui::PopUpManager::instance().isPopUp(catalogue));
     ASSERT_NE(Tutorial::activeTutorial(), nullptr);
     EXPECT_EQ(Tutorial::activeTutorial()->uniqueId(), "gift");
+    runtime.advance(600);  // the tour's callout in place
+    if (plat::gl::renderToPixels(stage))
+        EXPECT_TRUE(plat::gl::renderToPng(stage, std::string(OKEY_BINARY_DIR) + "/social-gift-tour-16x9.png"));
 
     // Another player's gift at the table: its notice and flight, the choice goes on.
     onGiftEcho(json{{"from", {{"slot", 1}, {"name", "Ali"}}},
