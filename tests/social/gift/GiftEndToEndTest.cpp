@@ -16,15 +16,14 @@
 #include "link/codes/SocketCodes.h"
 #include "panels/ClockHelper.h"
 #include "panels/OpponentIndicator.h"
-#include "platform/display/TextField.h"
 #include "platform/gl/Snapshot.h"
 #include "rack/BlockTweenHelper.h"
 #include "rack/IGameCoordinator.h"
 #include "rack/Slot.h"
 #include "rules/TileRecord.h"
-#include "shell/toast/Toast.h"
 #include "shell/tour/Tutorial.h"
 #include "social/SocialFixture.h"
+#include "support/ToastText.h"
 #include "social/SocialHooks.h"
 #include "social/banners/SlideNotificationHelper.h"
 #include "social/gift/GiftChoice.h"
@@ -164,20 +163,6 @@ protected:
         return true;
     }
 
-    static std::string toastText() {
-        auto* box = Toast::getInstance().box();
-        std::vector<const plat::DisplayObject*> todo;
-        if (box) todo.push_back(box);
-        while (!todo.empty()) {
-            auto* o = todo.back();
-            todo.pop_back();
-            if (auto* tf = dynamic_cast<const plat::TextField*>(o)) return tf->text();
-            if (auto* c = dynamic_cast<const plat::DisplayObjectContainer*>(o))
-                for (auto& ch : c->children()) todo.push_back(ch.get());
-        }
-        return {};
-    }
-
     SocketTableSender sender;
     TableEvents events;
     std::unique_ptr<ZelkWSocketClient> realtime;
@@ -225,7 +210,7 @@ TEST_F(GiftEndToEndTest, ChooseAGiftTapABadgeAndTheEchoFliesItToTheReceiver) {
     onGiftEcho(json{{"from", {{"slot", 1}, {"name", "Ali"}}},
                     {"to", {{"slot", 3}, {"name", left->playerName().text()}}},
                     {"gift", {{"id", "rose"}, {"label", "Gül"}, {"thumbnail", "media/gifts/rose.png"}}}});
-    EXPECT_EQ(toastText(), "Ali, " + left->playerName().text() + " adlı oyuncuya Gül hediye etti.");
+    EXPECT_EQ(shownToastText(), "Ali, " + left->playerName().text() + " adlı oyuncuya Gül hediye etti.");
     EXPECT_EQ(left->giftsInFlight(), 1);
     EXPECT_TRUE(GiftChoice::running());
     ASSERT_NE(Tutorial::activeTutorial(), nullptr);
@@ -247,7 +232,7 @@ TEST_F(GiftEndToEndTest, ChooseAGiftTapABadgeAndTheEchoFliesItToTheReceiver) {
     EXPECT_EQ(Tutorial::activeTutorial(), nullptr);
     EXPECT_FALSE(screen->isGiftState);
     EXPECT_TRUE(screen->gamePanelGroup->giftButton->isEnabled());
-    EXPECT_EQ(toastText(), user["name"].get<std::string>() + ", " + botName + " adlı oyuncuya Çay hediye etti.");
+    EXPECT_EQ(shownToastText(), user["name"].get<std::string>() + ", " + botName + " adlı oyuncuya Çay hediye etti.");
     EXPECT_EQ(top->giftsInFlight(), 1);
     runtime.advance(2000);
     EXPECT_EQ(top->giftsInFlight(), 0);
