@@ -6,6 +6,7 @@
 #include "link/codes/SocketCodes.h"
 #include "panels/BoardPoint.h"
 #include "panels/ChatScreen.h"
+#include "panels/StickDrawer.h"
 #include "panels/ClockHelper.h"
 #include "panels/GameClock.h"
 #include "panels/TurnClock.h"
@@ -268,7 +269,9 @@ void GameScreen::buildLayout() {
     nlohmann::json me = nullptr;
     if (gc_->myInfo) me = {{"name", gc_->myInfo->name}, {"photo", gc_->myInfo->photo}};
     myIndicator = addChild(std::make_unique<MyIndicator>(me));
-    gamePanelGroup = addChild(std::make_unique<TablePanel>());
+    // The table's rules as joined, and its hand.
+    gamePanelGroup = addChild(
+        std::make_unique<TablePanel>(chatRelay_, gc_->roomSettings.value_or(RoomSettings{}), gc_->currentRound));
 
     auto discards = std::make_unique<DefaultButton>();
     discards->setLabel("Atılanlar");
@@ -298,7 +301,7 @@ void GameScreen::buildLayout() {
 
     // The table menu slides in from the right; the drawer takes touches only
     // while it is open.
-    auto drawer = std::make_unique<plat::ui::Drawers>();
+    auto drawer = std::make_unique<StickDrawer>();
     auto layer = group();
     drawerLayer = layer.get();
     drawer->setContent(std::move(layer));
@@ -309,10 +312,7 @@ void GameScreen::buildLayout() {
         menu = std::move(box);
     }
     drawer->setRightDrawer(std::move(menu));
-    drawer->setOverlay(0x000000, 0.4f);
-    drawer->setTouchable(false);
     gameDrawer = addChild(std::move(drawer));
-    connections_ += gameDrawer->openComplete.add([this] { gameDrawer->setTouchable(true); });
     connections_ += gameDrawer->closeComplete.add([this] { gameDrawer->setTouchable(false); });
 
     wirePiles();
@@ -610,7 +610,7 @@ void GameScreen::startGame() {
     if (!gc_->isTournament) gameButtonGroup->showAlignButtons();
     connectActions();
     gameButtonGroup->alignSerial.dispatch();
-    gamePanelGroup->giftButton->setEnabled(true);
+    gamePanelGroup->setGiftButtonEnabled(true);
 }
 
 void GameScreen::connectActions() {
@@ -955,7 +955,7 @@ void GameScreen::showGiftState() {
     openedGroup->zoomMinus();
     if (GameClock* c = clock()) c->setVisible(false);
     opponentsGroup->showOpponents(0, true);
-    gamePanelGroup->giftButton->setEnabled(false);
+    gamePanelGroup->setGiftButtonEnabled(false);
 }
 
 void GameScreen::hideGiftState(bool endTour) {
@@ -965,7 +965,7 @@ void GameScreen::hideGiftState(bool endTour) {
         opponentsGroup->hideOpponents();
     }
     if (GameClock* c = clock()) c->setVisible(true);
-    gamePanelGroup->giftButton->setEnabled(true);
+    gamePanelGroup->setGiftButtonEnabled(true);
     if (endTour)
         if (Tutorial* tour = Tutorial::activeTutorial(); tour && tour->uniqueId() == "gift") tour->exit();
 }

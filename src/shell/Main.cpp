@@ -101,7 +101,9 @@ void Main::setSounds() {
 void Main::completeHandler() {
     if (assetsLoaded_) return;
     assetsLoaded_ = true;
-    StaticPool::hideSplash();
+    // The splash stays until the sign-in check has chosen the first screen:
+    // with the server out of reach that may take a while, and the player must
+    // never look at an empty black stage meanwhile.
     StyleHelper::setStyles();
     setSounds();
 
@@ -130,7 +132,10 @@ void Main::completeHandler() {
     auth_.checkLogin();
 }
 
-void Main::showFirstScreen(const std::string& rootId) { ScreenPool::registerScreens(*this, rootId); }
+void Main::showFirstScreen(const std::string& rootId) {
+    StaticPool::hideSplash();
+    ScreenPool::registerScreens(*this, rootId);
+}
 
 void Main::onKey(plat::KeyboardEvent& e) {
     if (!e.isBack()) return;

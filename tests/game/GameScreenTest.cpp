@@ -559,6 +559,11 @@ TEST_F(GameScreenTest, PileCountIsWrittenEvenWithoutAFlight) {
 }
 
 TEST_F(GameScreenTest, GiftModeAndTheGiftEcho) {
+    // The gift button leads to the catalogue, which the application provides.
+    InGamePanel::openGiftCatalogue = [] {};
+    struct Reset {
+        ~Reset() { InGamePanel::openGiftCatalogue = {}; }
+    } reset;
     startWith(SHORT_HAND);
     struct Recorder : IGiftSender {
         void sendGift(const std::string& id, const json& gift) override { sent.push_back({id, gift}); }

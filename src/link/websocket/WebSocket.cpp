@@ -89,6 +89,7 @@ void WebSocket::connect() {
     fragmentationOpcode_ = 0;
     fragmentationSize_ = 0;
     fatalError_ = false;
+    sendFailed_ = false;
     waitingForServerClose_ = false;
     tcpConnected_ = false;
     serverProtocol_.clear();
@@ -420,12 +421,12 @@ SendResult WebSocket::sendUTF(std::string_view text) {
         plat::Logger::warning("WebSocket: Invalid State: Cannot send data before connected.");
         return SendResult::NotConnectedYet;
     }
-    if (state_ != WebSocketState::OPEN) {
+    if (state_ != WebSocketState::OPEN || sendFailed_) {
         plat::Logger::info("WebSocket: text dropped, the connection is not open");
         return SendResult::Dropped;
     }
-    sendMessage(WebSocketOpcode::TEXT_FRAME, std::vector<uint8_t>(text.begin(), text.end()));
-    return SendResult::Sent;
+    const bool sent = sendMessage(WebSocketOpcode::TEXT_FRAME, std::vector<uint8_t>(text.begin(), text.end()));
+    return sent ? SendResult::Sent : SendResult::Dropped;
 }
 
 SendResult WebSocket::sendBytes(const std::vector<uint8_t>& bytes) {
@@ -433,12 +434,11 @@ SendResult WebSocket::sendBytes(const std::vector<uint8_t>& bytes) {
         plat::Logger::warning("WebSocket: Invalid State: Cannot send data before connected.");
         return SendResult::NotConnectedYet;
     }
-    if (state_ != WebSocketState::OPEN) {
+    if (state_ != WebSocketState::OPEN || sendFailed_) {
         plat::Logger::info("WebSocket: bytes dropped, the connection is not open");
         return SendResult::Dropped;
     }
-    sendMessage(WebSocketOpcode::BINARY_FRAME, bytes);
-    return SendResult::Sent;
+    return sendMessage(WebSocketOpcode::BINARY_FRAME, bytes) ? SendResult::Sent : SendResult::Dropped;
 }
 
 SendResult WebSocket::ping(const std::vector<uint8_t>& payload) {
@@ -447,16 +447,15 @@ SendResult WebSocket::ping(const std::vector<uint8_t>& payload) {
         plat::Logger::warning("WebSocket: Invalid State: Cannot send data before connected.");
         return SendResult::NotConnectedYet;
     }
-    if (state_ != WebSocketState::OPEN) return SendResult::Dropped;
+    if (state_ != WebSocketState::OPEN || sendFailed_) return SendResult::Dropped;
     WebSocketFrame f;
     f.fin = true;
     f.opcode = WebSocketOpcode::PING;
     f.binaryPayload = payload;
-    writeFrame(f);
-    return SendResult::Sent;
+    return writeFrame(f) ? SendResult::Sent : SendResult::Dropped;
 }
 
-void WebSocket::sendMessage(int opcode, const std::vector<uint8_t>& payload) {
+bool WebSocket::sendMessage(int opcode, const std::vector<uint8_t>& payload) {
     if (WebSocketFrame::isControl(opcode)) throw WebSocketError("You cannot fragment control frames.");
     const std::size_t threshold = config.fragmentationThreshold > 0 ? config.fragmentationThreshold : 1;
     if (!config.fragmentOutgoingMessages || payload.size() <= threshold) {
@@ -464,8 +463,7 @@ void WebSocket::sendMessage(int opcode, const std::vector<uint8_t>& payload) {
         f.fin = true;
         f.opcode = opcode;
         f.binaryPayload = payload;
-        writeFrame(f);
-        return;
+        return writeFrame(f);
     }
     for (std::size_t offset = 0; offset < payload.size(); offset += threshold) {
         const std::size_t n = std::min(threshold, payload.size() - offset);
@@ -474,18 +472,51 @@ void WebSocket::sendMessage(int opcode, const std::vector<uint8_t>& payload) {
         f.fin = offset + n == payload.size();
         f.binaryPayload.assign(payload.begin() + static_cast<std::ptrdiff_t>(offset),
                                payload.begin() + static_cast<std::ptrdiff_t>(offset + n));
-        writeFrame(f);
+        if (!writeFrame(f)) return false;
     }
+    return true;
 }
 
-void WebSocket::writeFrame(WebSocketFrame& f) {
-    if (state_ != WebSocketState::OPEN || !socketConnected()) return;
+bool WebSocket::writeFrame(WebSocketFrame& f) {
+    if (state_ != WebSocketState::OPEN || !socketConnected() || sendFailed_) return false;
     f.mask = true;
     f.useNullMask = useNullMask;
     std::vector<uint8_t> bytes;
     f.send(bytes);
+    if (socket_->bytesPending() + bytes.size() > sendLimit()) {
+        failSending();
+        return false;
+    }
     socket_->writeBytes(bytes);
     socket_->flush();
+    return true;
+}
+
+std::size_t WebSocket::sendLimit() const {
+    return 2 * std::max<std::size_t>(LARGEST_MESSAGE, config.maxMessageSize);
+}
+
+std::size_t WebSocket::bufferedAmount() const { return socket_ ? socket_->bytesPending() : 0; }
+
+void WebSocket::failSending() {
+    // Once per connection: the socket and what it holds go at once, so memory
+    // stays flat; the failure is reported from the loop, as socket failures are.
+    sendFailed_ = true;
+    fatalError_ = true;
+    plat::Logger::warning("WebSocket: the peer has stopped reading (" + std::to_string(bufferedAmount()) +
+                          " bytes wait to be sent); the connection is given up");
+    frameQueue_.clear();
+    fragmentationOpcode_ = 0;
+    fragmentationSize_ = 0;
+    closeTimer_.cancel();
+    waitingForServerClose_ = false;
+    releaseSocket();
+    runtime_.defer([this, g = guard()] {
+        if (!holds(g) || state_ == WebSocketState::CLOSED) return;
+        ioError.dispatch("the send buffer is full: the peer does not read");
+        if (!holds(g)) return;
+        reportClosed();
+    });
 }
 
 void WebSocket::writeClose(int status, const std::string& reason) {

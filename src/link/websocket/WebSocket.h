@@ -37,6 +37,11 @@ public:
 
     static constexpr uint32_t MAX_HANDSHAKE_BYTES = HandshakeReader::MAX_HANDSHAKE_BYTES;
     static constexpr int64_t CLOSE_TIMEOUT_MS = 1000;
+    // What may wait to be sent: room for the largest message on top of a
+    // buffer that holds one already. A peer that stops reading makes it
+    // overflow; the connection then fails instead of growing without end.
+    static constexpr std::size_t LARGEST_MESSAGE = 8 * 1024 * 1024;
+    static constexpr std::size_t MAX_BUFFERED_SEND = 2 * LARGEST_MESSAGE;
 
     // Liveness hooks shared by the realtime layers: fired and stamped at the
     // start of every text send of any transport, before its state check.
@@ -75,7 +80,8 @@ public:
 
     WebSocketState readyState() const { return state_; }
     bool connected() const { return state_ == WebSocketState::OPEN; }
-    uint32_t bufferedAmount() const { return 0; }
+    // Bytes written and not yet taken by the network.
+    std::size_t bufferedAmount() const;
     std::string uri() const { return address_.uri(); }
     const std::string& protocol() const { return serverProtocol_; }
     std::vector<std::string> extensions() const { return {}; }
@@ -119,8 +125,11 @@ private:
     void drop(int code, const std::string& reason);
     void reportClosed();
 
-    void sendMessage(int opcode, const std::vector<uint8_t>& payload);
-    void writeFrame(WebSocketFrame& f);
+    // False when nothing (or not all) went to the socket.
+    bool sendMessage(int opcode, const std::vector<uint8_t>& payload);
+    bool writeFrame(WebSocketFrame& f);
+    void failSending();
+    std::size_t sendLimit() const;
     void writeClose(int status, const std::string& reason);
     void releaseSocket();
     bool socketConnected() const;
@@ -148,6 +157,7 @@ private:
     plat::ConnectionBag socketConnections_;
     bool tcpConnected_ = false;
     bool fatalError_ = false;
+    bool sendFailed_ = false;
     bool waitingForServerClose_ = false;
 
     std::string base64nonce_;

@@ -3,6 +3,7 @@
 // lets handles watch it weakly; a killed animatable never calls out again.
 
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -17,6 +18,10 @@ public:
     // animation ended within it (a sequence hands that to its next step).
     virtual double advanceTime(double seconds) = 0;
     virtual bool isComplete() const = 0;
+    // Seconds from now during which advancing changes nothing and calls
+    // nothing (a delay still running), so the loop may sleep; nothing when
+    // it waits for something else to happen. 0: it needs every frame.
+    virtual std::optional<double> quietTime() const { return 0.0; }
 
     // Stops for good: no further updates and no callbacks, onComplete included.
     void kill() {

@@ -24,6 +24,7 @@ public:
 
     double advanceTime(double seconds) override;
     bool isComplete() const override { return complete_; }
+    std::optional<double> quietTime() const override { return delay_ > time_ ? delay_ - time_ : 0.0; }
 
 private:
     double delay_;

@@ -4,12 +4,17 @@
 // free-standing jugglers (tests, a paused sub-scene) are advanced by hand.
 //
 // An animation added while the juggler advances first moves on the next pass.
+// On a runtime, a new animation moves at most one frame's time on its first
+// pass (the loop may have slept long before it came), and the juggler tells
+// the loop how long it may sleep: not at all while a tween plays, until the
+// end of the shortest delay while only delays run.
 // A callback that throws is reported as uncaught (when a Runtime exists) and
 // does not stop the other animations of the pass.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/anim/Animatable.h"
@@ -59,11 +64,23 @@ public:
     double timeScale() const { return timeScale_; }
     // Animations still running.
     std::size_t size() const;
+    // Seconds the running animations leave the loop to sleep (see Animatable::quietTime);
+    // nothing when none runs.
+    std::optional<double> quietTime() const;
 
 private:
-    std::vector<std::shared_ptr<Animatable>> items_;
-    std::vector<std::shared_ptr<Animatable>> pass_;  // reused: an idle frame allocates nothing
+    struct Entry {
+        std::shared_ptr<Animatable> animation;
+        bool fresh = false;  // not advanced yet by the runtime's frames
+    };
+    void addEntry(std::shared_ptr<Animatable> animation);
+    void advance(double seconds, double freshCap);
+
+    std::vector<Entry> items_;
+    std::vector<Entry> pass_;  // reused: an idle frame allocates nothing
+    Runtime* runtime_ = nullptr;
     ScopedConnection frameHook_;
+    ScopedConnection frameSource_;
     double elapsed_ = 0.0;
     double timeScale_ = 1.0;
     bool advancing_ = false;

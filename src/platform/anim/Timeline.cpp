@@ -54,4 +54,9 @@ void Timeline::onKilled() {
     for (auto& s : steps) s->kill();
 }
 
+std::optional<double> Timeline::quietTime() const {
+    if (finished() || steps_.empty()) return std::nullopt;
+    return steps_.front()->quietTime();
+}
+
 }  // namespace plat

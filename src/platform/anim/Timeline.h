@@ -37,6 +37,8 @@ public:
 
     double advanceTime(double seconds) override;
     bool isComplete() const override { return complete_; }
+    // The running step's; an open-ended sequence without steps waits for more.
+    std::optional<double> quietTime() const override;
 
 protected:
     void onKilled() override;

@@ -105,6 +105,7 @@ public:
 
     double advanceTime(double seconds) override;
     bool isComplete() const override { return complete_; }
+    std::optional<double> quietTime() const override { return waitLeft_; }
 
     // Kills every tween of the target, in every juggler and sequence.
     static void killTweensOf(const void* key);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/Logger.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Runtime.h"
 
 namespace plat {
@@ -122,6 +123,7 @@ void AssetManager::step() {
         done_ = total_;
         completedOnce_ = true;
         loading_ = false;
+        memory::trim();  // what decoding left behind
     }
     // A listener may release the store; nothing of it is touched after that.
     LifeLink alive = life_.link();

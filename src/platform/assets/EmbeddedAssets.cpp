@@ -1,5 +1,7 @@
 #include "platform/assets/EmbeddedAssets.h"
 
+#include <map>
+
 #include "platform/assets/EmbeddedFiles.h"
 #include "platform/core/Logger.h"
 
@@ -12,7 +14,7 @@ std::shared_ptr<Texture> decode(std::string_view name) {
         Logger::error("EmbeddedAssets: " + std::string(name) + " is not compiled in");
         return nullptr;
     }
-    auto t = Texture::fromPngMemory(f->data, f->size);
+    auto t = Texture::fromStaticPng(f->data, f->size);
     if (!t) Logger::error("EmbeddedAssets: cannot decode " + std::string(name));
     return t;
 }
@@ -30,18 +32,30 @@ std::shared_ptr<TextureAtlas> EmbeddedAssets::themeAtlas() {
 }
 
 std::shared_ptr<Texture> EmbeddedAssets::splashPicture() {
-    static const std::shared_ptr<Texture> tex = decode("splash.png");
+    // Shown once at start-up: it lives while the splash holds it, not for good.
+    static std::weak_ptr<Texture> cache;
+    auto tex = cache.lock();
+    if (!tex) {
+        tex = decode("splash.png");
+        cache = tex;
+    }
     return tex;
 }
 
 std::shared_ptr<BitmapFont> EmbeddedAssets::font(std::string_view fileStem) {
+    // One font object (and one set of page textures) per file, however many
+    // names it is registered under.
+    static std::map<std::string, std::shared_ptr<BitmapFont>, std::less<>> cache;
+    if (auto it = cache.find(fileStem); it != cache.end()) return it->second;
     const std::string base = "fonts/" + std::string(fileStem);
     const EmbeddedFile* xml = EmbeddedFiles::get(base + ".fnt");
     if (!xml) {
         Logger::error("EmbeddedAssets: no font " + std::string(fileStem));
         return nullptr;
     }
-    return BitmapFont::fromXml(xml->text(), [](const std::string& file) { return decode("fonts/" + file); });
+    auto font = BitmapFont::fromXml(xml->text(), [](const std::string& file) { return decode("fonts/" + file); });
+    if (font) cache.emplace(std::string(fileStem), font);
+    return font;
 }
 
 std::vector<std::string> EmbeddedAssets::registerFonts(FontRegistry& registry) {

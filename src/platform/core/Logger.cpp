@@ -64,7 +64,11 @@ LogLevel Logger::minLevel() { return state().minLevel; }
 void Logger::addSecret(const std::string& secret) {
     if (secret.size() < 4) return;  // too short to mask without mangling ordinary text
     auto& v = state().secrets;
-    if (std::find(v.begin(), v.end(), secret) == v.end()) v.push_back(secret);
+    if (std::find(v.begin(), v.end(), secret) != v.end()) return;
+    // Longest first: a secret inside a longer one must not mask only part of
+    // the longer one and leave the rest readable.
+    auto at = std::find_if(v.begin(), v.end(), [&](const std::string& s) { return s.size() < secret.size(); });
+    v.insert(at, secret);
 }
 
 void Logger::removeSecret(const std::string& secret) { std::erase(state().secrets, secret); }

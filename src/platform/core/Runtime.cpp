@@ -3,12 +3,15 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
 
 #include "platform/core/Logger.h"
+#include "platform/core/Memory.h"
 
 namespace plat {
 
@@ -39,6 +42,7 @@ std::string stackText() {
 
 Runtime::Runtime(Clock& clock)
     : clock_(clock), scheduler_([this] { return clock_.nowMs(); }), phases_(static_cast<size_t>(Phase::Count)) {
+    memory::returnLargeBlocks();
     previous_ = g_current;
     g_current = this;
     lastFrameMs_ = clock_.nowMs();
@@ -109,6 +113,16 @@ void Runtime::reportUncaught(const UncaughtError& e) {
     }
 }
 
+void Runtime::setPaused(bool paused) {
+    if (paused_ && !paused) {
+        // Animations stood still in the background: they go on from here,
+        // not from the last frame before it.
+        lastFrameMs_ = clock_.nowMs();
+        frameRequested_ = true;
+    }
+    paused_ = paused;
+}
+
 void Runtime::runPhase(Phase p, int64_t dt) {
     invoke([&] { phases_[static_cast<size_t>(p)].dispatch(dt); });
     runDeferred();
@@ -124,11 +138,42 @@ void Runtime::runFrame() {
     runPhase(Phase::Network, dt);
     scheduler_.runDue();
     runDeferred();
+    frameRequested_ = false;
     if (!paused_) {
         runPhase(Phase::Animate, dt);
         runPhase(Phase::Frame, dt);
+        runPhase(Phase::Layout, dt);
         runPhase(Phase::Draw, dt);
     }
+}
+
+std::optional<int64_t> Runtime::nextFrameIn() {
+    if (!deferred_.empty()) return 0;
+    std::optional<int64_t> until;
+    if (!paused_) {
+        if (frameRequested_) return 0;
+        invoke([&] { frameSources_.dispatch(until); });
+        if (until && *until <= 0) return 0;
+    }
+    if (auto d = scheduler_.nextDeadline()) {
+        const int64_t t = std::max<int64_t>(0, *d - clock_.nowMs());
+        if (!until || t < *until) until = t;
+    }
+    return until;
+}
+
+void Runtime::idleWait() {
+    waitFds_.clear();
+    std::optional<int64_t> until = nextFrameIn();
+    invoke([&] { waitSources_.dispatch(waitFds_, until); });
+    waitFds_.push_back({wakeup_->fd(), POLLIN, 0});
+    const int timeout = until ? static_cast<int>(std::clamp<int64_t>(*until, 0, INT32_MAX)) : -1;
+    if (waiter_) {
+        invoke([&] { waiter_(waitFds_, timeout); });
+    } else {
+        ::poll(waitFds_.data(), waitFds_.size(), timeout);
+    }
+    wakeup_->drain();
 }
 
 void Runtime::advance(int64_t ms) {
@@ -154,14 +199,14 @@ void Runtime::advance(int64_t ms) {
 void Runtime::run() {
     using namespace std::chrono;
     while (!quitRequested_) {
-        auto start = steady_clock::now();
+        const auto start = steady_clock::now();
         runFrame();
-        auto next = start + milliseconds(frameIntervalMs_);
-        if (auto d = scheduler_.nextDeadline()) {
-            auto untilTimer = milliseconds(std::max<int64_t>(0, *d - clock_.nowMs()));
-            if (start + untilTimer < next) next = start + untilTimer;
-        }
-        std::this_thread::sleep_until(next);
+        if (quitRequested_) break;
+        const auto earliest = start + milliseconds(frameIntervalMs_);
+        const std::optional<int64_t> until = nextFrameIn();
+        if (!until || *until > 0) idleWait();
+        // Never faster than the frame rate, however many events come in.
+        std::this_thread::sleep_until(earliest);
     }
 }
 

@@ -1,22 +1,31 @@
 #pragma once
 // The one loop. Each frame, in order: input, network, clock, timers,
-// animation, frame logic, draw. Nothing blocks it and nothing else touches
-// game state. Exceptions never cross it: they go to the uncaught-error
-// handler and the loop goes on.
+// animation, frame logic, layout, draw. Nothing blocks it and nothing else
+// touches game state. Exceptions never cross it: they go to the
+// uncaught-error handler and the loop goes on.
+//
+// Frames run on demand. The loop runs frames at the frame rate while a frame
+// source wants them (a changed stage, a running tween) and otherwise waits
+// until an event, a network descriptor, a wake-up or the next timer is due,
+// so an idle client costs next to nothing.
+
+#include <poll.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Signal.h"
+#include "platform/core/Wakeup.h"
 
 namespace plat {
 
-enum class Phase { Input = 0, Network, Animate, Frame, Draw, Count };
+enum class Phase { Input = 0, Network, Animate, Frame, Layout, Draw, Count };
 
 struct UncaughtError {
     std::string type;     // the exception's type name
@@ -28,6 +37,15 @@ class Runtime {
 public:
     using Hook = std::function<void(int64_t dtMs)>;
     using ErrorHandler = std::function<void(const UncaughtError&)>;
+    // Lowers `untilMs` to how soon the source needs the next frame (0: at the
+    // frame rate); leaves it alone when it needs none.
+    using FrameSource = std::function<void(std::optional<int64_t>& untilMs)>;
+    // Adds the descriptors to wait on and, like a frame source, how soon it
+    // must be polled again even without any of them becoming ready.
+    using WaitSource = std::function<void(std::vector<pollfd>& fds, std::optional<int64_t>& untilMs)>;
+    // Waits until one of fds is ready, an outside event comes or timeoutMs
+    // (-1: no limit) pass; the window replaces the plain poll to hear its events.
+    using Waiter = std::function<void(std::vector<pollfd>& fds, int timeoutMs)>;
 
     // Uses the given clock (not owned); tests pass a ManualClock.
     explicit Runtime(Clock& clock);
@@ -56,10 +74,28 @@ public:
     // One frame at the clock's current time.
     void runFrame();
     // Manual clock only: moves time forward by ms, running frames every
-    // frameIntervalMs and stopping at each timer deadline on the way.
+    // frameIntervalMs and stopping at each timer deadline on the way. It
+    // runs them whether wanted or not (a frame nobody needs draws nothing);
+    // nextFrameIn() tells what the real loop would do.
     void advance(int64_t ms);
-    // The real loop: frames at the frame rate until quit().
+    // The real loop until quit(): frames at the frame rate while they are
+    // wanted, waits in between.
     void run();
+
+    // --- frames on demand --------------------------------------------------
+    // One more frame soon (something changed that a frame must handle).
+    void requestFrame() { frameRequested_ = true; }
+    Connection addFrameSource(FrameSource source) { return frameSources_.add(std::move(source)); }
+    Connection addWaitSource(WaitSource source) { return waitSources_.add(std::move(source)); }
+    // How long the loop may wait before its next frame: 0 for the next frame
+    // at the frame rate, nothing when only an event can bring work. Timers
+    // count; while paused, frame sources do not.
+    std::optional<int64_t> nextFrameIn();
+    // nullptr restores the plain poll.
+    void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
+    // Signalled from any thread, it ends the wait.
+    const std::shared_ptr<Wakeup>& wakeup() const { return wakeup_; }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -70,7 +106,7 @@ public:
     // While paused (the application is in the background) frame logic and
     // drawing stop; input hooks still run (they drop touches themselves, but
     // must see the window coming back); network and timers go on.
-    void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused);
     bool paused() const { return paused_; }
 
     // A per-runtime service (the main juggler, for one), made with this
@@ -106,7 +142,15 @@ private:
 
     Clock& clock_;
     Scheduler scheduler_;
+    void idleWait();
+
     std::vector<Signal<int64_t>> phases_;
+    Signal<std::optional<int64_t>&> frameSources_;
+    Signal<std::vector<pollfd>&, std::optional<int64_t>&> waitSources_;
+    Waiter waiter_;
+    std::shared_ptr<Wakeup> wakeup_ = std::make_shared<Wakeup>();
+    std::vector<pollfd> waitFds_;  // reused: an idle pass allocates nothing
+    bool frameRequested_ = true;  // the first frame always runs
     std::vector<std::function<void()>> deferred_;
     ErrorHandler errorHandler_;
     int64_t frameIntervalMs_ = 16;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Logger.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Xml.h"
 
 namespace plat {
@@ -131,11 +132,25 @@ void FontRegistry::registerFont(std::shared_ptr<BitmapFont> font, std::string na
     if (name.empty()) name = font->name();
     auto& v = fonts_[name];
     (font->bold() ? v.bold : v.regular) = std::move(font);
+    changed();
 }
 
 void FontRegistry::unregisterFont(std::string_view name) {
     auto it = fonts_.find(name);
-    if (it != fonts_.end()) fonts_.erase(it);
+    if (it == fonts_.end()) return;
+    fonts_.erase(it);
+    changed();
+}
+
+void FontRegistry::clear() {
+    fonts_.clear();
+    changed();
+}
+
+void FontRegistry::changed() {
+    ++generation_;
+    // Text waiting for a font shows it now, wherever it is.
+    Stage::requireRedrawEverywhere();
 }
 
 std::shared_ptr<BitmapFont> FontRegistry::getFont(std::string_view name, bool bold) const {

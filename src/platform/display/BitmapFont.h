@@ -80,14 +80,19 @@ public:
     void unregisterFont(std::string_view name);
     std::shared_ptr<BitmapFont> getFont(std::string_view name, bool bold = false) const;
     bool has(std::string_view name) const;
-    void clear() { fonts_.clear(); }
+    void clear();
+    // Counts the changes, so text laid out with a missing font can tell when it came.
+    uint64_t generation() const { return generation_; }
 
 private:
     struct Variants {
         std::shared_ptr<BitmapFont> regular;
         std::shared_ptr<BitmapFont> bold;
     };
+    void changed();
+
     std::map<std::string, Variants, std::less<>> fonts_;
+    uint64_t generation_ = 1;
 };
 
 }  // namespace plat

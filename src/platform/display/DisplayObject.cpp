@@ -42,9 +42,16 @@ void DisplayObject::releaseLater(std::unique_ptr<DisplayObject> object) {
     graveyard().push_back(std::move(object));
 }
 
-DisplayObject::DisplayObject() : life_(std::make_shared<char>(0)) {}
+namespace {
+std::size_t g_live = 0;
+}
+
+std::size_t DisplayObject::liveCount() { return g_live; }
+
+DisplayObject::DisplayObject() : life_(std::make_shared<char>(0)) { ++g_live; }
 
 DisplayObject::~DisplayObject() {
+    --g_live;
     life_.reset();
     releaseMaskLink();
 }
@@ -52,56 +59,117 @@ DisplayObject::~DisplayObject() {
 void DisplayObject::releaseMaskLink() {
     if (DisplayObject* m = mask_.get()) --m->maskOfCount_;
     mask_.reset();
+    if (ownedMask_) ownedMask_->maskHost_ = nullptr;
     ownedMask_.reset();
 }
 
+namespace {
+// Changes to the same value draw nothing (layouts set many of those); NaN
+// is never equal, so it always counts.
+bool same(float a, float b) { return a == b; }
+}  // namespace
+
 void DisplayObject::setX(float v) {
+    if (same(x_, v)) return;
     x_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setY(float v) {
+    if (same(y_, v)) return;
     y_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setPosition(float px, float py) {
+    if (same(x_, px) && same(y_, py)) return;
     x_ = px;
     y_ = py;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setPivotX(float v) {
+    if (same(pivotX_, v)) return;
     pivotX_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setPivotY(float v) {
+    if (same(pivotY_, v)) return;
     pivotY_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setPivot(float px, float py) {
+    if (same(pivotX_, px) && same(pivotY_, py)) return;
     pivotX_ = px;
     pivotY_ = py;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::alignPivot(float fx, float fy) {
     Rect b = boundsUnder(Matrix{});
     setPivot(b.x + b.width * fx, b.y + b.height * fy);
 }
 void DisplayObject::setScaleX(float v) {
+    if (same(scaleX_, v)) return;
     scaleX_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setScaleY(float v) {
+    if (same(scaleY_, v)) return;
     scaleY_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setScale(float v) {
+    if (same(scaleX_, v) && same(scaleY_, v)) return;
     scaleX_ = scaleY_ = v;
-    transformDirty_ = true;
+    invalidateTransform();
 }
 void DisplayObject::setRotation(float radians) {
-    rotation_ = std::isfinite(radians) ? radians : 0;
-    transformDirty_ = true;
+    const float r = std::isfinite(radians) ? radians : 0;
+    if (same(rotation_, r)) return;
+    rotation_ = r;
+    invalidateTransform();
 }
-void DisplayObject::setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : (std::isnan(a) ? 1 : a)); }
+void DisplayObject::setAlpha(float a) {
+    const float v = a < 0 ? 0 : (a > 1 ? 1 : (std::isnan(a) ? 1 : a));
+    if (same(alpha_, v)) return;
+    alpha_ = v;
+    setRequiresRedraw();
+}
+void DisplayObject::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    // Shown or hidden, the picture changes (if the parents are shown).
+    redrawThroughParents(false);
+}
+void DisplayObject::setBlendMode(BlendMode m) {
+    if (m == blendMode_) return;
+    blendMode_ = m;
+    setRequiresRedraw();
+}
+void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> f) {
+    if (f == filter_) return;
+    filter_ = std::move(f);
+    setRequiresRedraw();
+}
+
+void DisplayObject::setRequiresRedraw() { redrawThroughParents(true); }
+
+void DisplayObject::redrawThroughParents(bool selfCounts) {
+    // A mask clips wherever it sits, so visibility up its own branch does
+    // not decide; an owned mask reports through the object it clips.
+    bool visibilityCounts = maskOfCount_ == 0;
+    if (visibilityCounts && selfCounts && !visible_) return;
+    DisplayObject* o = this;
+    for (;;) {
+        DisplayObject* up = o->parent_;
+        if (!up && o->maskHost_) {
+            up = o->maskHost_;
+            visibilityCounts = true;
+        }
+        if (!up) break;
+        if (visibilityCounts && !up->visible_) return;
+        if (up->maskOfCount_ > 0) visibilityCounts = false;
+        o = up;
+    }
+    if (o->isStage_) static_cast<Stage*>(o)->requireRedraw();
+}
 
 float DisplayObject::width() const { return bounds().width; }
 float DisplayObject::height() const { return bounds().height; }
@@ -129,6 +197,7 @@ void DisplayObject::setMask(DisplayObject* maskInTree) {
         mask_ = DisplayRef<DisplayObject>(maskInTree);
         ++maskInTree->maskOfCount_;
     }
+    setRequiresRedraw();
 }
 
 void DisplayObject::setMask(std::unique_ptr<DisplayObject> ownedMask) {
@@ -141,11 +210,17 @@ void DisplayObject::setMask(std::unique_ptr<DisplayObject> ownedMask) {
         }
         mask_ = DisplayRef<DisplayObject>(ownedMask.get());
         ++ownedMask->maskOfCount_;
+        ownedMask->maskHost_ = this;
         ownedMask_ = std::move(ownedMask);
     }
+    setRequiresRedraw();
 }
 
-void DisplayObject::clearMask() { releaseMaskLink(); }
+void DisplayObject::clearMask() {
+    if (!mask()) return;
+    releaseMaskLink();
+    setRequiresRedraw();
+}
 
 DisplayObject* DisplayObject::root() {
     DisplayObject* o = this;
@@ -160,7 +235,7 @@ const DisplayObject* DisplayObject::root() const {
 
 Stage* DisplayObject::stage() const {
     const DisplayObject* r = root();
-    return dynamic_cast<Stage*>(const_cast<DisplayObject*>(r));
+    return r->isStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(r)) : nullptr;
 }
 
 std::unique_ptr<DisplayObject> DisplayObject::detach() {

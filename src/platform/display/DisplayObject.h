@@ -69,15 +69,15 @@ public:
     float alpha() const { return alpha_; }
     void setAlpha(float a);
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
     bool touchable() const { return touchable_; }
     void setTouchable(bool t) { touchable_ = t; }
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode m) { blendMode_ = m; }
+    void setBlendMode(BlendMode m);
     const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
-    void setFilter(std::shared_ptr<FragmentFilter> f) { filter_ = std::move(f); }
+    void setFilter(std::shared_ptr<FragmentFilter> f);
 
     // The mask clips this object through the stencil and is itself not
     // drawn. A mask that lives elsewhere in the tree is placed by its own
@@ -128,6 +128,11 @@ public:
     // --- drawing -------------------------------------------------------------
     // Emits this object's own content (its transform is already applied).
     virtual void render(Painter& painter) const;
+    // What this object shows changed: the stage it is on draws again. A
+    // change inside a hidden branch draws nothing (masks clip wherever they
+    // are, so theirs always counts). Every setter calls this; subclasses call
+    // it for changes of their own content.
+    void setRequiresRedraw();
 
     // --- events --------------------------------------------------------------
     Signal<> added;             // put into a container
@@ -151,18 +156,28 @@ public:
         DispatchScope& operator=(const DispatchScope&) = delete;
     };
     static bool dispatching();
+    // Display objects alive in the process: what a screen leaves behind after
+    // it is gone shows here.
+    static std::size_t liveCount();
 
 protected:
     // Shape test in local coordinates, flags already checked.
     virtual DisplayObject* hitTestContent(Point local, HitMode mode);
     // Tells the object its transform or content changed.
-    void invalidateTransform() { transformDirty_ = true; }
+    void invalidateTransform() {
+        transformDirty_ = true;
+        setRequiresRedraw();
+    }
+    // Only the stage sets this; it ends the walk of setRequiresRedraw.
+    void markAsStage() { isStage_ = true; }
 
 private:
     friend class DisplayObjectContainer;
     friend class Painter;
     void setParent(DisplayObjectContainer* p) { parent_ = p; }
     void releaseMaskLink();
+    // Walks up to the stage; `selfCounts`: this object's own visibility decides.
+    void redrawThroughParents(bool selfCounts);
 
     float x_ = 0, y_ = 0;
     float pivotX_ = 0, pivotY_ = 0;
@@ -177,7 +192,9 @@ private:
     DisplayRef<DisplayObject> mask_;
     std::unique_ptr<DisplayObject> ownedMask_;
     int maskOfCount_ = 0;
+    DisplayObject* maskHost_ = nullptr;  // the object that owns this as its mask
     DisplayObjectContainer* parent_ = nullptr;
+    bool isStage_ = false;
     mutable Matrix matrix_;
     mutable bool transformDirty_ = true;
     std::shared_ptr<char> life_;

@@ -90,6 +90,7 @@ bool DisplayObjectContainer::insertChild(std::unique_ptr<DisplayObject> child, i
     DisplayObject* raw = child.get();
     children_.insert(children_.begin() + index, std::move(child));
     raw->setParent(this);
+    raw->setRequiresRedraw();
     DisplayRef<DisplayObject> ref(raw);
     DispatchScope scope;
     raw->added.dispatch();
@@ -130,6 +131,7 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::takeChildAt(int index) {
     }
     int at = getChildIndex(child);
     if (!ref || at < 0) return nullptr;  // a handler took it elsewhere
+    child->setRequiresRedraw();  // while it still shows where it was
     auto owned = std::move(children_[static_cast<std::size_t>(at)]);
     children_.erase(children_.begin() + at);
     owned->setParent(nullptr);
@@ -169,6 +171,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     auto owned = std::move(children_[static_cast<std::size_t>(from)]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(owned));
+    child->setRequiresRedraw();
 }
 
 void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
@@ -178,8 +181,9 @@ void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
 
 void DisplayObjectContainer::swapChildrenAt(int i, int j) {
     int n = numChildren();
-    if (i < 0 || j < 0 || i >= n || j >= n) return;
+    if (i < 0 || j < 0 || i >= n || j >= n || i == j) return;
     std::swap(children_[static_cast<std::size_t>(i)], children_[static_cast<std::size_t>(j)]);
+    setRequiresRedraw();
 }
 
 void DisplayObjectContainer::sortChildren(
@@ -188,6 +192,13 @@ void DisplayObjectContainer::sortChildren(
                      [&](const std::unique_ptr<DisplayObject>& a, const std::unique_ptr<DisplayObject>& b) {
                          return less(*a, *b);
                      });
+    setRequiresRedraw();
+}
+
+void DisplayObjectContainer::setClipRect(std::optional<Rect> r) {
+    if (r == clipRect_) return;
+    clipRect_ = r;
+    setRequiresRedraw();
 }
 
 Rect DisplayObjectContainer::boundsUnder(const Matrix& m) const {

@@ -70,7 +70,7 @@ public:
     // Children are drawn and touched only inside this rectangle (local
     // coordinates).
     const std::optional<Rect>& clipRect() const { return clipRect_; }
-    void setClipRect(std::optional<Rect> r) { clipRect_ = r; }
+    void setClipRect(std::optional<Rect> r);
 
     Rect boundsUnder(const Matrix& m) const override;
     void render(Painter& painter) const override;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/display/Stage.h"
+
 namespace plat {
+
+void FragmentFilter::changed() { Stage::requireRedrawEverywhere(); }
 
 namespace {
 constexpr float LUM_R = 0.299f, LUM_G = 0.587f, LUM_B = 0.114f;
@@ -13,6 +17,7 @@ void ColorMatrixFilter::reset() {
                0, 1, 0, 0, 0,  //
                0, 0, 1, 0, 0,  //
                0, 0, 0, 1, 0};
+    changed();
 }
 
 void ColorMatrixFilter::concat(const Values& o) {
@@ -26,6 +31,7 @@ void ColorMatrixFilter::concat(const Values& o) {
         }
     }
     matrix_ = r;
+    changed();
 }
 
 void ColorMatrixFilter::adjustSaturation(float s) {

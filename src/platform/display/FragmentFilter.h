@@ -1,6 +1,7 @@
 #pragma once
 // Filters are data: the renderer draws the filtered object into a temporary
-// target and applies the effect when putting it back.
+// target and applies the effect when putting it back. A filter may be shared
+// by many objects, so a change of its settings redraws every stage.
 
 #include <array>
 #include <cstdint>
@@ -18,9 +19,13 @@ public:
     virtual float padding() const { return 0; }
     // Scale of the temporary target relative to the stage (lower = cheaper).
     float resolution() const { return resolution_; }
-    void setResolution(float r) { resolution_ = r > 0.05f ? (r > 4 ? 4 : r) : 0.05f; }
+    void setResolution(float r) {
+        resolution_ = r > 0.05f ? (r > 4 ? 4 : r) : 0.05f;
+        changed();
+    }
 
 protected:
+    static void changed();
     float resolution_ = 1;
 };
 
@@ -34,7 +39,10 @@ public:
     Kind kind() const override { return Kind::ColorMatrix; }
 
     const Values& matrix() const { return matrix_; }
-    void setMatrix(const Values& m) { matrix_ = m; }
+    void setMatrix(const Values& m) {
+        matrix_ = m;
+        changed();
+    }
     void reset();
     // -1 greys completely, 0 leaves as is, 1 doubles the saturation.
     void adjustSaturation(float s);
@@ -61,12 +69,21 @@ public:
     float padding() const override { return blur_ * 8 + 2; }
 
     uint32_t color() const { return color_; }
-    void setColor(uint32_t c) { color_ = c; }
+    void setColor(uint32_t c) {
+        color_ = c;
+        changed();
+    }
     float alpha() const { return alpha_; }
-    void setAlpha(float a) { alpha_ = a; }
+    void setAlpha(float a) {
+        alpha_ = a;
+        changed();
+    }
     // Blur strength; about 4 points of spread per unit.
     float blur() const { return blur_; }
-    void setBlur(float b) { blur_ = b < 0 ? 0 : (b > 16 ? 16 : b); }
+    void setBlur(float b) {
+        blur_ = b < 0 ? 0 : (b > 16 ? 16 : b);
+        changed();
+    }
 
 private:
     uint32_t color_;

@@ -53,16 +53,27 @@ public:
     }
 
     TextureSmoothing textureSmoothing() const { return smoothing_; }
-    void setTextureSmoothing(TextureSmoothing s) { smoothing_ = s; }
+    void setTextureSmoothing(TextureSmoothing s) {
+        if (s == smoothing_) return;
+        smoothing_ = s;
+        setRequiresRedraw();
+    }
     bool pixelSnapping() const { return pixelSnapping_; }
-    void setPixelSnapping(bool p) { pixelSnapping_ = p; }
+    void setPixelSnapping(bool p) {
+        if (p == pixelSnapping_) return;
+        pixelSnapping_ = p;
+        setRequiresRedraw();
+    }
 
     // Alpha of the texture under a local point (nothing without a texture or
     // CPU pixels); lets styles shape hit tests.
     std::optional<float> textureAlphaAt(Point local) const;
 
     // Marks the mesh for redraw; styles call this when their data change.
-    void setRequiresRedraw() { ++revision_; }
+    void setRequiresRedraw() {
+        ++revision_;
+        DisplayObject::setRequiresRedraw();
+    }
     uint64_t revision() const { return revision_; }
 
     Rect boundsUnder(const Matrix& m) const override;

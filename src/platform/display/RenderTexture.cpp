@@ -5,6 +5,7 @@
 #include "platform/display/DrawList.h"
 #include "platform/display/Painter.h"
 #include "platform/display/RenderTargetData.h"
+#include "platform/display/Stage.h"
 
 namespace plat {
 
@@ -23,6 +24,7 @@ void RenderTexture::clear(uint32_t color, float alpha) {
     if (!data_) return;
     data_->pending.clear();
     data_->pending.push_back({RenderTargetOp::Kind::Clear, color & 0xFFFFFF, alpha, nullptr});
+    Stage::requireRedrawEverywhere();  // whoever shows the texture sees it change
 }
 
 void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matrix, float alpha, BlendMode blend) {
@@ -35,6 +37,7 @@ void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matr
     painter.drawObjectWith(object, matrix ? *matrix : object.transformationMatrix(), alpha, mode);
     if (list->commands.empty()) return;
     data_->pending.push_back({RenderTargetOp::Kind::Draw, 0, 0, std::move(list)});
+    Stage::requireRedrawEverywhere();
 }
 
 std::size_t RenderTexture::pendingOps() const { return data_ ? data_->pending.size() : 0; }

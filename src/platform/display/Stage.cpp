@@ -11,16 +11,35 @@ void collectFrameListeners(DisplayObject* o, std::vector<DisplayRef<DisplayObjec
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
         for (auto& ch : c->children()) collectFrameListeners(ch.get(), out);
 }
+
+std::vector<Stage*>& liveStages() {
+    static std::vector<Stage*> stages;
+    return stages;
+}
 }  // namespace
 
 Stage::Stage(float width, float height, uint32_t color)
-    : stageWidth_(std::max(0.0f, width)), stageHeight_(std::max(0.0f, height)), color_(color) {}
+    : stageWidth_(std::max(0.0f, width)), stageHeight_(std::max(0.0f, height)), color_(color) {
+    markAsStage();
+    liveStages().push_back(this);
+}
 
-Stage::~Stage() = default;
+Stage::~Stage() { std::erase(liveStages(), this); }
+
+void Stage::requireRedrawEverywhere() {
+    for (Stage* s : liveStages()) s->requireRedraw();
+}
+
+void Stage::setColor(uint32_t c) {
+    if (c == color_) return;
+    color_ = c;
+    requireRedraw();
+}
 
 void Stage::setStageSize(float w, float h) {
     stageWidth_ = std::max(0.0f, w);
     stageHeight_ = std::max(0.0f, h);
+    requireRedraw();
     DispatchScope scope;
     resized.dispatch(stageWidth_, stageHeight_);
 }
@@ -38,6 +57,7 @@ void Stage::advanceTime(int64_t dtMs) {
     advancing_ = true;
     frameListeners_.clear();
     collectFrameListeners(this, frameListeners_);
+    hadFrameListeners_ = !frameListeners_.empty();
     DispatchScope scope;
     for (auto& ref : frameListeners_) {
         DisplayObject* o = ref.get();
@@ -47,7 +67,13 @@ void Stage::advanceTime(int64_t dtMs) {
 }
 
 Connection Stage::attachTo(Runtime& runtime) {
-    return runtime.onPhase(Phase::Frame, [this](int64_t dt) { advanceTime(dt); });
+    frameHook_ = runtime.onPhase(Phase::Frame, [this](int64_t dt) { advanceTime(dt); });
+    // Listeners found by the last frame keep frames coming; one added since
+    // came with an event, whose frame finds it.
+    frameSource_ = runtime.addFrameSource([this](std::optional<int64_t>& until) {
+        if (frameHook_.connected() && hadFrameListeners_) until = 0;
+    });
+    return frameHook_;
 }
 
 DisplayObject* Stage::hitTestContent(Point local, HitMode mode) {

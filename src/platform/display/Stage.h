@@ -1,6 +1,8 @@
 #pragma once
-// The root of the display tree: its size and colour, the frame event, and
-// the entry point for touches and keys coming from the window.
+// The root of the display tree: its size and colour, the frame event, the
+// entry point for touches and keys coming from the window, and the flag that
+// says the picture changed since it was last drawn (raised by every change
+// of a shown object; the window draws only while it is up).
 
 #include <cstdint>
 #include <string>
@@ -22,12 +24,21 @@ public:
     float stageHeight() const { return stageHeight_; }
     void setStageSize(float w, float h);
     uint32_t color() const { return color_; }
-    void setColor(uint32_t c) { color_ = c; }
+    void setColor(uint32_t c);
+
+    bool requiresRedraw() const { return redraw_; }
+    void requireRedraw() { redraw_ = true; }
+    // The drawer took the picture as it is now.
+    void redrawn() { redraw_ = false; }
+    // For changes that cannot tell which stage shows them (the content of a
+    // shared texture, a filter, a font arriving): every stage draws again.
+    static void requireRedrawEverywhere();
 
     // Dispatches enterFrame to every object on the stage that listens.
     void advanceTime(int64_t dtMs);
     // Runs advanceTime in the runtime's frame phase (headless screens and
-    // tests use this; the window does it itself).
+    // tests use this; the window does it itself). While anything on the
+    // stage listens to enterFrame, the loop keeps running frames.
     Connection attachTo(Runtime& runtime);
 
     // One touch update in stage coordinates. Began picks the target by hit
@@ -75,6 +86,10 @@ private:
     std::vector<Touch> touches_;  // active touches, the hover touch included
     std::vector<DisplayRef<DisplayObject>> frameListeners_;  // reused: an idle frame allocates nothing
     bool advancing_ = false;
+    bool redraw_ = true;  // nothing drawn yet
+    bool hadFrameListeners_ = false;
+    Connection frameHook_;
+    ScopedConnection frameSource_;
     struct LastTap {
         float x = 0, y = 0;
         int64_t time = -1000000;

@@ -144,8 +144,11 @@ const std::vector<TextField::Glyph>& TextField::glyphs() const {
 }
 
 void TextField::layout() const {
-    if (!dirty_) return;
+    // A font that arrives (or goes) after the last layout lays the text out again.
+    const uint64_t fonts = FontRegistry::instance().generation();
+    if (!dirty_ && fonts == fontsSeen_) return;
     dirty_ = false;
+    fontsSeen_ = fonts;
     glyphs_.clear();
     lines_ = 0;
     font_ = FontRegistry::instance().getFont(fontName_, bold_);

@@ -38,7 +38,11 @@ public:
     float fontSize() const { return fontSize_; }
     void setFontSize(float s);
     uint32_t color() const { return color_; }
-    void setColor(uint32_t c) { color_ = c; }
+    void setColor(uint32_t c) {
+        if (c == color_) return;
+        color_ = c;
+        setRequiresRedraw();
+    }
     bool bold() const { return bold_; }
     void setBold(bool b);
     HAlign hAlign() const { return hAlign_; }
@@ -85,7 +89,10 @@ protected:
     DisplayObject* hitTestContent(Point local, HitMode mode) override;
 
 private:
-    void invalidate() { dirty_ = true; }
+    void invalidate() {
+        dirty_ = true;
+        setRequiresRedraw();
+    }
     void layout() const;
     // Arranges at one size; false when it does not fit the box.
     bool arrange(const BitmapFont& font, float size, float boxW, float boxH, bool fitCheck) const;
@@ -107,6 +114,7 @@ private:
     float boxH_ = 0;
 
     mutable bool dirty_ = true;
+    mutable uint64_t fontsSeen_ = 0;  // the registry's generation at the last layout
     mutable std::vector<Glyph> glyphs_;
     mutable std::shared_ptr<BitmapFont> font_;
     mutable float laidW_ = 0, laidH_ = 0;  // box after auto size

@@ -5,6 +5,7 @@
 
 #include "platform/core/Logger.h"
 #include "platform/display/RenderTargetData.h"
+#include "platform/display/Stage.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -61,6 +62,55 @@ std::shared_ptr<Texture> Texture::blank(float width, float height, float scale) 
 }
 
 std::shared_ptr<Texture> Texture::fromPngMemory(const uint8_t* data, std::size_t size, float scale) {
+    auto t = decodePng(data, size, scale);
+    if (!t) return nullptr;
+    // The encoded image is what a photo costs on disk, a fraction of its pixels.
+    t->encodedCopy_ = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    t->encoded_ = t->encodedCopy_->data();
+    t->encodedSize_ = t->encodedCopy_->size();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromStaticPng(const uint8_t* data, std::size_t size, float scale) {
+    auto t = decodePng(data, size, scale);
+    if (!t) return nullptr;
+    t->encoded_ = data;
+    t->encodedSize_ = size;
+    return t;
+}
+
+bool Texture::decodeAgain(std::vector<uint8_t>& out) const {
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* px = encoded_ ? stbi_load_from_memory(encoded_, static_cast<int>(encodedSize_), &w, &h, &comp, 4) : nullptr;
+    if (!px || w != pixelWidth_ || h != pixelHeight_) {
+        if (px) stbi_image_free(px);
+        Logger::warning("Texture: the picture cannot be decoded again");
+        return false;
+    }
+    out.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    const Texture& r = root();
+    if (r.pixels_.empty() && r.encoded_ && !r.renderTarget_) {
+        if (!r.decodeAgain(r.pixels_))
+            r.pixels_.assign(static_cast<std::size_t>(r.pixelWidth_) * r.pixelHeight_ * 4, 0);
+    }
+    return r.pixels_;
+}
+
+std::vector<uint8_t> Texture::takePixelsForUpload() {
+    Texture& r = root();
+    if (!r.encoded_) return r.pixels_;
+    pixels();
+    std::vector<uint8_t> out;
+    out.swap(r.pixels_);
+    return out;
+}
+
+std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, std::size_t size, float scale) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp) || w > MAX_SIDE || h > MAX_SIDE) {
@@ -83,9 +133,16 @@ std::shared_ptr<Texture> Texture::fromPngFile(const std::string& path, float sca
         Logger::warning("Texture: cannot open " + path);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto t = fromPngMemory(bytes.data(), bytes.size(), scale);
-    if (!t) Logger::warning("Texture: cannot decode " + path);
+    auto bytes = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                        std::istreambuf_iterator<char>());
+    auto t = decodePng(bytes->data(), bytes->size(), scale);
+    if (!t) {
+        Logger::warning("Texture: cannot decode " + path);
+        return nullptr;
+    }
+    t->encoded_ = bytes->data();
+    t->encodedSize_ = bytes->size();
+    t->encodedCopy_ = std::move(bytes);
     return t;
 }
 
@@ -150,19 +207,33 @@ bool Texture::updatePixels(std::vector<uint8_t> rgba) {
     std::size_t need = static_cast<std::size_t>(r.pixelWidth_) * r.pixelHeight_ * 4;
     if (rgba.size() != need) return false;
     r.pixels_ = std::move(rgba);
+    // New content made by code: nothing to decode it from any more.
+    r.encoded_ = nullptr;
+    r.encodedSize_ = 0;
+    r.encodedCopy_.reset();
+    r.alphaMask_.clear();
     ++r.version_;
+    Stage::requireRedrawEverywhere();  // a texture may show on any stage
     return true;
 }
 
 std::optional<float> Texture::alphaAt(float u, float v) const {
     const Texture& r = root();
-    if (r.pixels_.empty()) return std::nullopt;
+    if (r.pixels_.empty() && r.alphaMask_.empty()) {
+        // Handed to the GPU: keep only what hit tests need.
+        std::vector<uint8_t> rgba;
+        if (!r.encoded_ || r.renderTarget_ || !r.decodeAgain(rgba)) return std::nullopt;
+        r.alphaMask_.resize(rgba.size() / 4);
+        for (std::size_t i = 0; i < r.alphaMask_.size(); ++i) r.alphaMask_[i] = rgba[i * 4 + 3];
+    }
     Point p = rootTexCoords(u, v);
     int px = static_cast<int>(std::floor(p.x * r.pixelWidth_));
     int py = static_cast<int>(std::floor(p.y * r.pixelHeight_));
     px = std::clamp(px, 0, r.pixelWidth_ - 1);
     py = std::clamp(py, 0, r.pixelHeight_ - 1);
-    return r.pixels_[(static_cast<std::size_t>(py) * r.pixelWidth_ + px) * 4 + 3] / 255.0f;
+    const std::size_t at = static_cast<std::size_t>(py) * r.pixelWidth_ + px;
+    if (!r.pixels_.empty()) return r.pixels_[at * 4 + 3] / 255.0f;
+    return r.alphaMask_[at] / 255.0f;
 }
 
 }  // namespace plat

@@ -2,6 +2,12 @@
 // A texture of the display tree, kept on the CPU side as RGBA8 so the tree
 // works without any GPU; the renderer uploads it lazily into `gpu`.
 //
+// A texture decoded from an image keeps the encoded image (or, for data
+// compiled in, a pointer to it) and lets the renderer take its decoded
+// pixels on upload: the picture then lives on the GPU alone, and is decoded
+// again only if asked for (another context, or pixels() itself). Alpha hit
+// tests after that keep an alpha mask, a quarter of the size.
+//
 // A root texture owns pixels (straight, not premultiplied, alpha). A
 // sub-texture is a region of a parent texture, in the parent's points, with
 // an optional trim frame and a rotated flag:
@@ -47,6 +53,8 @@ public:
     // missing or not an image.
     static std::shared_ptr<Texture> fromPngFile(const std::string& path, float scale = 1);
     static std::shared_ptr<Texture> fromPngMemory(const uint8_t* data, std::size_t size, float scale = 1);
+    // For PNG data that lives as long as the program (compiled in): not copied.
+    static std::shared_ptr<Texture> fromStaticPng(const uint8_t* data, std::size_t size, float scale = 1);
     // A region of `parent` in the parent's points. The region is clipped to the
     // parent; nullptr for a missing parent.
     static std::shared_ptr<Texture> subTexture(std::shared_ptr<Texture> parent, Rect region,
@@ -88,10 +96,18 @@ public:
     Point rootTexCoords(float u, float v) const;
     const Matrix& uvMatrix() const { return uv_; }
 
-    // Root pixel data (straight alpha, row-major, top row first).
+    // Root pixel data (straight alpha, row-major, top row first); decoded
+    // again when they were handed to the renderer.
     int pixelWidth() const { return root().pixelWidth_; }
     int pixelHeight() const { return root().pixelHeight_; }
-    const std::vector<uint8_t>& pixels() const { return root().pixels_; }
+    const std::vector<uint8_t>& pixels() const;
+    // Whether the decoded pixels are held now.
+    bool holdsPixels() const { return !root().pixels_.empty(); }
+    // Whether they can be had again after being handed over.
+    bool canDecodeAgain() const { return root().encoded_ != nullptr; }
+    // For the renderer's upload: a texture that can decode again hands its
+    // pixels over and holds none after; any other gives a copy.
+    std::vector<uint8_t> takePixelsForUpload();
     // Replaces the root's pixels (same size); the renderer uploads them again.
     bool updatePixels(std::vector<uint8_t> rgba);
     uint64_t version() const { return root().version_; }
@@ -118,9 +134,17 @@ private:
     float scale_ = 1;
     Matrix uv_;  // content (u, v) -> root (u, v)
 
+    static std::shared_ptr<Texture> decodePng(const uint8_t* data, std::size_t size, float scale);
+    bool decodeAgain(std::vector<uint8_t>& out) const;
+
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> alphaMask_;  // for hit tests once the pixels are gone
+    // The encoded image: held here (encodedCopy_) or living elsewhere for good.
+    std::shared_ptr<const std::vector<uint8_t>> encodedCopy_;
+    const uint8_t* encoded_ = nullptr;
+    std::size_t encodedSize_ = 0;
     uint64_t version_ = 1;
     std::shared_ptr<RenderTargetData> renderTarget_;
 };

@@ -1,11 +1,13 @@
 #include "platform/display/Xml.h"
 
-#include "platform/display/Utf8.h"
+#include <pugixml.hpp>
 
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+
+#include "platform/display/Utf8.h"
 
 namespace plat {
 
@@ -13,32 +15,16 @@ namespace {
 
 constexpr int MAX_DEPTH = 256;
 
-struct Parser {
-    std::string_view s;
-    std::size_t i = 0;
+// The library finds the structure; entities are decoded here, strictly: an
+// unknown entity or a character reference to nothing is an error, not text.
+struct Reader {
     std::string error;
 
     bool fail(std::string msg) {
-        if (error.empty()) error = msg + " at offset " + std::to_string(i);
+        if (error.empty()) error = std::move(msg);
         return false;
     }
-    bool eof() const { return i >= s.size(); }
-    bool startsWith(std::string_view p) const { return s.substr(i, p.size()) == p; }
-    void skipSpace() {
-        while (!eof() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    }
-    static bool nameChar(char c) {
-        unsigned char u = static_cast<unsigned char>(c);
-        return std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 0x80;
-    }
-    bool readName(std::string& out) {
-        std::size_t b = i;
-        while (!eof() && nameChar(s[i])) ++i;
-        if (i == b) return fail("expected a name");
-        out.assign(s.substr(b, i - b));
-        return true;
-    }
-    // Decodes entities in raw character data.
+
     bool decode(std::string_view raw, std::string& out) {
         out.reserve(out.size() + raw.size());
         for (std::size_t k = 0; k < raw.size(); ++k) {
@@ -69,101 +55,37 @@ struct Parser {
                     return fail("bad character reference");
                 appendUtf8(out, static_cast<uint32_t>(cp));
             } else {
-                return fail("unknown entity");
+                return fail("unknown entity &" + std::string(ent) + ";");
             }
             k = semi;
         }
         return true;
     }
-    bool skipMisc() {
-        for (;;) {
-            skipSpace();
-            if (startsWith("<?")) {
-                std::size_t e = s.find("?>", i);
-                if (e == std::string_view::npos) return fail("unterminated declaration");
-                i = e + 2;
-            } else if (startsWith("<!--")) {
-                std::size_t e = s.find("-->", i + 4);
-                if (e == std::string_view::npos) return fail("unterminated comment");
-                i = e + 3;
-            } else if (startsWith("<!DOCTYPE")) {
-                std::size_t e = s.find('>', i);
-                if (e == std::string_view::npos) return fail("unterminated doctype");
-                i = e + 1;
-            } else {
-                return true;
-            }
-        }
-    }
-    bool element(XmlElement& el, int depth) {
+
+    bool element(const pugi::xml_node& node, XmlElement& el, int depth) {
         if (depth > MAX_DEPTH) return fail("nesting too deep");
-        if (eof() || s[i] != '<') return fail("expected an element");
-        ++i;
-        if (!readName(el.name)) return false;
-        for (;;) {
-            skipSpace();
-            if (eof()) return fail("unterminated tag");
-            if (s[i] == '/') {
-                if (!startsWith("/>")) return fail("bad tag end");
-                i += 2;
-                return true;
-            }
-            if (s[i] == '>') {
-                ++i;
-                break;
-            }
-            std::string key;
-            if (!readName(key)) return false;
-            skipSpace();
-            if (eof() || s[i] != '=') return fail("expected '='");
-            ++i;
-            skipSpace();
-            if (eof() || (s[i] != '"' && s[i] != '\'')) return fail("expected a quoted value");
-            char q = s[i++];
-            std::size_t e = s.find(q, i);
-            if (e == std::string_view::npos) return fail("unterminated value");
+        el.name = node.name();
+        for (const pugi::xml_attribute& a : node.attributes()) {
             std::string value;
-            if (!decode(s.substr(i, e - i), value)) return false;
-            i = e + 1;
-            el.attributes.emplace_back(std::move(key), std::move(value));
+            if (!decode(a.value(), value)) return false;
+            el.attributes.emplace_back(a.name(), std::move(value));
         }
-        // Content until the matching end tag.
-        for (;;) {
-            if (eof()) return fail("missing end tag of " + el.name);
-            if (startsWith("</")) {
-                i += 2;
-                std::string endName;
-                if (!readName(endName)) return false;
-                if (endName != el.name) return fail("mismatched end tag " + endName);
-                skipSpace();
-                if (eof() || s[i] != '>') return fail("bad end tag");
-                ++i;
-                return true;
-            }
-            if (startsWith("<!--")) {
-                std::size_t e = s.find("-->", i + 4);
-                if (e == std::string_view::npos) return fail("unterminated comment");
-                i = e + 3;
-            } else if (startsWith("<![CDATA[")) {
-                std::size_t e = s.find("]]>", i + 9);
-                if (e == std::string_view::npos) return fail("unterminated CDATA");
-                el.text.append(s.substr(i + 9, e - i - 9));
-                i = e + 3;
-            } else if (startsWith("<?")) {
-                std::size_t e = s.find("?>", i);
-                if (e == std::string_view::npos) return fail("unterminated instruction");
-                i = e + 2;
-            } else if (s[i] == '<') {
-                auto child = std::make_unique<XmlElement>();
-                if (!element(*child, depth + 1)) return false;
-                el.children.push_back(std::move(child));
-            } else {
-                std::size_t e = s.find('<', i);
-                if (e == std::string_view::npos) e = s.size();
-                if (!decode(s.substr(i, e - i), el.text)) return false;
-                i = e;
+        for (const pugi::xml_node& child : node.children()) {
+            switch (child.type()) {
+                case pugi::node_element: {
+                    auto sub = std::make_unique<XmlElement>();
+                    if (!element(child, *sub, depth + 1)) return false;
+                    el.children.push_back(std::move(sub));
+                    break;
+                }
+                case pugi::node_pcdata:
+                    if (!decode(child.value(), el.text)) return false;
+                    break;
+                case pugi::node_cdata: el.text += child.value(); break;
+                default: break;  // comments, instructions, declarations
             }
         }
+        return true;
     }
 };
 
@@ -217,17 +139,35 @@ std::vector<const XmlElement*> XmlElement::childrenNamed(std::string_view childN
 }
 
 std::unique_ptr<XmlElement> parseXml(std::string_view text, std::string* error) {
-    Parser p;
-    p.s = text;
-    if (p.startsWith("\xEF\xBB\xBF")) p.i = 3;
-    auto root = std::make_unique<XmlElement>();
-    bool ok = p.skipMisc() && p.element(*root, 0) && p.skipMisc();
-    if (ok && !p.eof()) ok = p.fail("content after the root element");
-    if (!ok) {
-        if (error) *error = p.error;
+    auto failed = [&](std::string why) -> std::unique_ptr<XmlElement> {
+        if (error) *error = std::move(why);
         return nullptr;
+    };
+    pugi::xml_document doc;
+    // No entity expansion by the library (see Reader); comments, instructions
+    // and doctypes are skipped. As a fragment, stray text beside the root is
+    // kept, so that it can be refused below.
+    const unsigned options = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_fragment;
+    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    if (!parsed) return failed(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+
+    pugi::xml_node root;
+    for (const pugi::xml_node& n : doc.children()) {
+        switch (n.type()) {
+            case pugi::node_element:
+                if (root) return failed("content after the root element");
+                root = n;
+                break;
+            case pugi::node_pcdata:
+            case pugi::node_cdata: return failed("text outside the root element");
+            default: break;
+        }
     }
-    return root;
+    if (!root) return failed("no root element");
+    Reader reader;
+    auto out = std::make_unique<XmlElement>();
+    if (!reader.element(root, *out, 0)) return failed(reader.error);
+    return out;
 }
 
 }  // namespace plat

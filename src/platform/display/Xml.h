@@ -1,6 +1,6 @@
 #pragma once
-// A small, strict XML reader for asset descriptions (atlases, fonts, layouts):
-// elements, attributes, text and the five standard entities plus numeric
+// A strict XML reader for asset descriptions (atlases, fonts, layouts), on
+// pugixml: elements, attributes, text and the five standard entities plus numeric
 // character references. No DTDs, no namespaces. Malformed input gives
 // nullptr and an error text, never a crash.
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/Logger.h"
+#include "platform/core/Memory.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Painter.h"
@@ -262,19 +263,22 @@ bool Renderer::ensureTexture(Texture& root, TextureSmoothing smoothing, bool rep
     int w = root.pixelWidth(), h = root.pixelHeight();
     bool target = root.renderTarget() != nullptr;
     if (!target && g.uploadedVersion != root.version()) {
-        const auto& px = root.pixels();
+        // The texture hands its pixels over when it can decode them again:
+        // after this the picture lives on the GPU only.
+        std::vector<uint8_t> px = root.takePixelsForUpload();
+        px.resize(static_cast<std::size_t>(w) * h * 4, 0);
         // Stored straight; the programs blend premultiplied colours.
-        scratch_.resize(px.size());
         for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
             unsigned a = px[i + 3];
-            scratch_[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
-            scratch_[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
-            scratch_[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
-            scratch_[i + 3] = static_cast<uint8_t>(a);
+            if (a == 255) continue;
+            px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
+            px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
+            px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
         }
         bindTexture(g.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        uploadedBytes_ += px.size();
         g.uploadedVersion = root.version();
         g.mipmapped = false;
         samplers_.erase(g.texture);
@@ -657,6 +661,11 @@ void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     execute(frameList_, t);
+    if (uploadedBytes_ > 0) {
+        // The pictures handed over this frame are freed: give the memory back.
+        uploadedBytes_ = 0;
+        memory::trim();
+    }
 }
 
 std::vector<uint8_t> Renderer::renderToPixels(const DisplayObject& object, int width, int height,

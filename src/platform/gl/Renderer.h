@@ -115,7 +115,7 @@ private:
     bool npotMipmaps_ = false;
     RenderStats stats_;
     DrawList frameList_;
-    std::vector<uint8_t> scratch_;
+    std::size_t uploadedBytes_ = 0;  // since memory was last handed back
 };
 
 }  // namespace plat::gl

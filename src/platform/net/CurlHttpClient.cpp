@@ -1,5 +1,7 @@
 #include "platform/net/CurlHttpClient.h"
 
+#include <sys/select.h>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -62,6 +64,36 @@ CurlHttpClient::CurlHttpClient(Runtime& runtime, HttpSettings settings)
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("curl_multi_init failed");
     networkHook_ = runtime_.onPhase(Phase::Network, [this](int64_t) { poll(); });
+    waitHook_ = runtime_.addWaitSource([this](std::vector<pollfd>& fds, std::optional<int64_t>& until) {
+        addWaitDescriptors(fds, until);
+    });
+}
+
+void CurlHttpClient::addWaitDescriptors(std::vector<pollfd>& fds, std::optional<int64_t>& until) {
+    if (transfers_.empty()) return;
+    auto sooner = [&](int64_t ms) {
+        if (!until || ms < *until) until = ms;
+    };
+    for (auto& t : transfers_)
+        if (!*t->live) return sooner(0);  // cancelled: removed on the next frame
+    fd_set readable, writable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    int maxFd = -1;
+    if (curl_multi_fdset(multi_, &readable, &writable, &failed, &maxFd) != CURLM_OK) return sooner(10);
+    for (int fd = 0; fd <= maxFd; ++fd) {
+        short events = 0;
+        if (FD_ISSET(fd, &readable)) events |= POLLIN;
+        if (FD_ISSET(fd, &writable)) events |= POLLOUT;
+        if (FD_ISSET(fd, &failed)) events |= POLLPRI;
+        if (events) fds.push_back({fd, events, 0});
+    }
+    long ms = -1;
+    curl_multi_timeout(multi_, &ms);
+    if (ms >= 0) sooner(ms);
+    // Nothing to wait on yet (a name lookup, say): curl asks to look again shortly.
+    else if (maxFd < 0) sooner(100);
 }
 
 CurlHttpClient::~CurlHttpClient() {

@@ -31,6 +31,7 @@ private:
     struct Transfer;
 
     void poll();
+    void addWaitDescriptors(std::vector<pollfd>& fds, std::optional<int64_t>& until);
     // Hands a finished transfer's outcome to its caller (unless cancelled).
     void finish(Transfer* t, HttpResponse response);
     void remove(Transfer* t);
@@ -41,6 +42,7 @@ private:
     CURLM* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     ScopedConnection networkHook_;
+    ScopedConnection waitHook_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -87,15 +87,20 @@ void PosixTcpSocket::connect(const std::string& host, uint16_t port, const TcpCo
 
     auto lookup = std::make_shared<Lookup>();
     lookup_ = lookup;
-    auto work = [lookup, host = host_, port] {
+    // The lookup's thread wakes the loop when it is done; the wake-up
+    // outlives the loop if need be.
+    auto work = [lookup, host = host_, port, wakeup = runtime_.wakeup()] {
         std::vector<sockaddr_storage> addrs;
         std::vector<socklen_t> lens;
         std::string error;
         resolve(host, port, addrs, lens, error);
-        std::lock_guard lock(lookup->mutex);
-        for (std::size_t i = 0; i < addrs.size(); ++i) lookup->addresses.push_back({addrs[i], lens[i]});
-        lookup->error = error;
-        lookup->done = true;
+        {
+            std::lock_guard lock(lookup->mutex);
+            for (std::size_t i = 0; i < addrs.size(); ++i) lookup->addresses.push_back({addrs[i], lens[i]});
+            lookup->error = error;
+            lookup->done = true;
+        }
+        wakeup->signal();
     };
     if (host_.empty()) {
         std::lock_guard lock(lookup->mutex);
@@ -115,6 +120,17 @@ void PosixTcpSocket::connect(const std::string& host, uint16_t port, const TcpCo
         }
     }));
     hook_ = runtime_.onPhase(Phase::Network, [this](int64_t) { poll(); });
+    waitHook_ = runtime_.addWaitSource([this](std::vector<pollfd>& fds, std::optional<int64_t>& until) {
+        if (fd_ < 0) {
+            // Resolving: the lookup's wake-up ends the wait.
+            if (failure_) until = 0;
+            return;
+        }
+        short events = POLLIN;
+        if (state_ == State::Connecting || outPos_ < outgoing_.size()) events |= POLLOUT;
+        fds.push_back({fd_, events, 0});
+        if (!pendingIoError_.empty() || peerClosed_) until = 0;
+    });
 }
 
 void PosixTcpSocket::teardown() {
@@ -132,6 +148,7 @@ void PosixTcpSocket::teardown() {
     lookup_.reset();
     timeout_.cancel();
     hook_.disconnect();
+    waitHook_.disconnect();
     unflushed_.clear();
     outgoing_.clear();
     outPos_ = 0;

@@ -36,6 +36,7 @@ public:
 
     void writeBytes(const uint8_t* data, std::size_t n) override;
     void flush() override;
+    std::size_t bytesPending() const override { return unflushed_.size() + (outgoing_.size() - outPos_); }
     void close() override;
 
 private:
@@ -95,6 +96,7 @@ private:
     std::optional<PendingFailure> failure_;
     ScopedTimer timeout_;
     ScopedConnection hook_;
+    ScopedConnection waitHook_;  // what the loop waits on between frames
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -46,6 +46,9 @@ public:
     void writeBytes(const std::vector<uint8_t>& v) { writeBytes(v.data(), v.size()); }
     void writeText(const std::string& s) { writeBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
     virtual void flush() = 0;
+    // Bytes written and not yet taken by the network (flushed or not): what
+    // a peer that stops reading makes grow.
+    virtual std::size_t bytesPending() const = 0;
 
     // Closes at once; no events follow a close the owner asked for.
     virtual void close() = 0;

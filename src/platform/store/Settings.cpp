@@ -89,6 +89,17 @@ std::optional<std::pair<int, int>> SettingsResolver::parseSize(const std::string
     return std::make_pair(*w, *h);
 }
 
+bool SettingsResolver::isStorePublicKey(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0) return false;
+    size_t padding = 0;
+    for (unsigned char c : text) {
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (c == '=') ++padding;
+        else if (!alphabet || padding > 0) return false;  // '=' only at the end
+    }
+    return padding <= 2;
+}
+
 SettingsResult SettingsResolver::resolve(int argc, char** argv) const {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -192,7 +203,21 @@ SettingsResult SettingsResolver::resolve(const std::vector<std::string>& args) c
         else
             r.warnings.push_back("settings.json size: not a text; ignored");
     }
+    // The key is checked but never repeated in a message.
+    auto applyStoreKey = [&](const std::string& value, const std::string& from) {
+        if (isStorePublicKey(value))
+            s.storePublicKey = value;
+        else
+            r.warnings.push_back(from + ": not a Base64 public key; ignored");
+    };
+    if (auto it = s.file.find("store_public_key"); it != s.file.end()) {
+        if (it->is_string())
+            applyStoreKey(it->get<std::string>(), "settings.json store_public_key");
+        else
+            r.warnings.push_back("settings.json store_public_key: not a text; ignored");
+    }
     if (auto envServer = env_ ? env_("OKEY_SERVER") : std::nullopt) applyServer(*envServer, "OKEY_SERVER", false);
+    if (auto envKey = env_ ? env_("OKEY_STORE_PUBLIC_KEY") : std::nullopt) applyStoreKey(*envKey, "OKEY_STORE_PUBLIC_KEY");
     if (argServer) applyServer(*argServer, "--server", true);
     if (argSize) applySize(*argSize, "--size", true);
     return r;

@@ -27,6 +27,10 @@ struct Settings {
     int windowWidth = DEFAULT_WIDTH;
     int windowHeight = DEFAULT_HEIGHT;
     std::filesystem::path dataDir;
+    // The device store's public key (Base64 of the key's X.509 form) that
+    // store billing is set up with: settings.json "store_public_key" or
+    // OKEY_STORE_PUBLIC_KEY, empty by default. Never logged.
+    std::string storePublicKey;
     // settings.json as read (an empty object without one).
     nlohmann::json file = nlohmann::json::object();
     bool helpRequested = false;
@@ -56,6 +60,8 @@ public:
     static const char* usage();
     // "http://host:port/path" with a trailing slash, or nothing when the text is no http(s) address.
     static std::optional<std::string> normaliseServer(const std::string& text);
+    // A store public key: one line of Base64 text (padding only at its end).
+    static bool isStorePublicKey(const std::string& text);
     // "WxH" to a size, or nothing when it is malformed or out of range.
     static std::optional<std::pair<int, int>> parseSize(const std::string& text);
 

@@ -8,10 +8,11 @@
 
 namespace plat::ui {
 
-ValidationQueue::ValidationQueue(Runtime& runtime) {
-    // Frame logic may invalidate; the draw pass catches what came after.
+ValidationQueue::ValidationQueue(Runtime& runtime) : runtime_(runtime) {
+    // Frame logic may invalidate; the layout pass catches what came after,
+    // before anything is drawn.
     frameHook_ = runtime.onPhase(Phase::Frame, [this](int64_t) { validateNow(); });
-    drawHook_ = runtime.onPhase(Phase::Draw, [this](int64_t) { validateNow(); });
+    drawHook_ = runtime.onPhase(Phase::Layout, [this](int64_t) { validateNow(); });
 }
 
 ValidationQueue* ValidationQueue::current() {
@@ -19,7 +20,10 @@ ValidationQueue* ValidationQueue::current() {
     return &Runtime::current().service<ValidationQueue>();
 }
 
-void ValidationQueue::add(Component& component) { queue_.emplace_back(&component); }
+void ValidationQueue::add(Component& component) {
+    queue_.emplace_back(&component);
+    runtime_.requestFrame();  // validated on the next frame, however idle the loop
+}
 
 void ValidationQueue::validateNow() {
     if (running_ || queue_.empty()) return;

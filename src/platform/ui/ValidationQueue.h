@@ -31,6 +31,7 @@ public:
     bool isEmpty() const { return queue_.empty(); }
 
 private:
+    Runtime& runtime_;
     std::vector<DisplayRef<Component>> queue_;
     std::vector<DisplayRef<Component>> batch_;  // reused: an idle frame allocates nothing
     ScopedConnection frameHook_;

@@ -20,6 +20,7 @@
 #include "shell/GlobalStyles.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "shell/ScreenPool.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
@@ -121,16 +122,12 @@ GeneralOptionsPopUp* GeneralOptionsPopUp::open() {
 nlohmann::json GeneralOptionsPopUp::remoteSettings() {
     nlohmann::json notification =
         SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "general_settings.notification");
-    return {
-        {"turns", OptionsPool::TURNS()},
-        {"min_coin", chips(OptionsPool::MIN_COIN())},
-        {"is_team", OptionsPool::TEAM()},
-        {"is_folding", OptionsPool::FOLDING()},
-        {"is_assist", OptionsPool::ASSISTS()},
-        {"invitation", OptionsPool::GAME_INVITATION()},
-        {"friend_request", OptionsPool::FRIENDSHIP_INVITATION()},
-        {"notification", notification.is_boolean() ? notification.get<bool>() : true},
-    };
+    // The table preferences as the one settings record sends them.
+    nlohmann::json settings = toJson(RoomSettings::stored());
+    settings["invitation"] = OptionsPool::GAME_INVITATION();
+    settings["friend_request"] = OptionsPool::FRIENDSHIP_INVITATION();
+    settings["notification"] = notification.is_boolean() ? notification.get<bool>() : true;
+    return settings;
 }
 
 bool GeneralOptionsPopUp::defaultLobbyHomeShown() {
@@ -334,8 +331,8 @@ void GeneralOptionsPopUp::buildCoinAndTurns() {
 
     // Nothing stored reads 0 hands; the slider shows the smallest number then.
     const double turns = std::max<double>(OptionsPool::TURNS(), MIN_TURNS);
-    if (coin >= cube(turns) * gMin) {
-        setCoinRange(cube(turns) * gMin, coin == cube(turns) * gMin ? coin + 1 : coin);
+    if (coin >= RoomSettings::leastEntry(turns)) {
+        setCoinRange(RoomSettings::leastEntry(turns), coin == RoomSettings::leastEntry(turns) ? coin + 1 : coin);
     } else if (coin >= gMin) {
         setCoinRange(gMin, coin == gMin ? coin + 1 : coin);
         turnNumberSlider_->setValue(1);
@@ -398,7 +395,6 @@ void GeneralOptionsPopUp::onLanguageChanged() {
 }
 
 void GeneralOptionsPopUp::onTurnsChanged() {
-    const double gMin = StaticPool::GAME_STATICS.MIN_COIN;
     const double coin = UserHelper::currentCoin();
     const double stored = OptionsPool::MIN_COIN();
     const double h = turnNumberSlider_->value();
@@ -417,7 +413,8 @@ void GeneralOptionsPopUp::onTurnsChanged() {
     const double hands = turnNumberSlider_->value();
     OptionsPool::setTURNS(static_cast<uint32_t>(hands));
     const double turns = OptionsPool::TURNS();
-    if (coin >= cube(turns) * gMin) setCoinRange(cube(hands) * gMin, coin == cube(turns) * gMin ? coin + 1 : coin);
+    if (coin >= RoomSettings::leastEntry(turns))
+        setCoinRange(RoomSettings::leastEntry(hands), coin == RoomSettings::leastEntry(turns) ? coin + 1 : coin);
     previousTurns_ = static_cast<uint32_t>(hands);
 }
 

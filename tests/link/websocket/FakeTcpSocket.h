@@ -26,6 +26,7 @@ struct FakeWire {
     bool closedByOwner = false;
     std::vector<uint8_t> written;
     int flushes = 0;
+    std::size_t pending = 0;  // what the socket reports as not yet sent
     std::deque<uint8_t> input;
 
     void acceptConnection();
@@ -80,6 +81,7 @@ public:
         wire_->written.insert(wire_->written.end(), data, data + n);
     }
     void flush() override { ++wire_->flushes; }
+    std::size_t bytesPending() const override { return mine() ? wire_->pending : 0; }
     void close() override {
         if (!mine()) return;
         wire_->isConnected = false;

@@ -34,7 +34,9 @@ public:
     }
 
     // Starts `node <script>` and waits for its "PORT <n>" line.
-    bool start(const std::string& script, int timeoutMs = 10000) {
+    bool start(const std::string& script, int timeoutMs = 10000) { return start(script, {}, timeoutMs); }
+    // The same with arguments after the script.
+    bool start(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 10000) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return false;
         pid_ = fork();
@@ -45,7 +47,10 @@ public:
             close(in[1]);
             close(out[0]);
             const std::string path = peersDir() + "/" + script;
-            execlp("node", "node", path.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>("node"), const_cast<char*>(path.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp("node", argv.data());
             _exit(127);
         }
         close(in[0]);

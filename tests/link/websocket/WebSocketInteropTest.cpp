@@ -4,13 +4,21 @@
 // condition holds or a deadline passes.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "link/websocket/FrameBytes.h"
 #include "link/websocket/HandshakeReader.h"
 #include "link/websocket/NodePeer.h"
 #include "link/websocket/WebSocket.h"
+#include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "support/LocalTcpServer.h"
 #include "support/Pump.h"
@@ -303,6 +311,109 @@ TEST_F(ScriptedPeer, RefusedConnectionReportsTheErrorThenClosed) {
     ASSERT_TRUE(pump([&] { return observer->has("closed"); }));
     ASSERT_EQ(observer->events.size(), 2u);
     EXPECT_TRUE(observer->events[0].starts_with("ioError:")) << observer->events[0];
+}
+
+// A peer that answers the handshake, shrinks its receive buffer, never reads
+// again and pings as fast as it can: every pong the client owes piles up.
+class FloodingPeer {
+public:
+    FloodingPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FloodingPeer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        if (conn_ >= 0) ::close(conn_);
+        ::close(listener_);
+    }
+    uint16_t port() const { return port_; }
+    std::size_t pingsSent() const { return pings_; }
+    bool stopped() const { return done_; }
+
+private:
+    void run() {
+        const int small = 4096;
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        conn_ = ::accept(listener_, nullptr, nullptr);
+        if (conn_ < 0) return;
+        std::string request;
+        char buf[1024];
+        while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
+            const ssize_t r = ::recv(conn_, buf, sizeof buf, 0);
+            if (r <= 0) return;
+            request.append(buf, static_cast<std::size_t>(r));
+        }
+        const std::string name = "Sec-WebSocket-Key: ";
+        const auto at = request.find(name);
+        const std::string key = request.substr(at + name.size(), request.find("\r\n", at) - at - name.size());
+        std::string reply = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Accept: " + HandshakeReader::acceptFor(key) + "\r\n\r\n";
+        if (!sendAll(reply)) return;
+        // Pings of the largest control payload, in batches.
+        const std::vector<uint8_t> ping = serverFrame(op::PING, std::vector<uint8_t>(125, 'p'));
+        std::string batch;
+        for (int i = 0; i < 256; ++i) batch.append(ping.begin(), ping.end());
+        while (!stop_ && sendAll(batch)) pings_ += 256;
+        done_ = true;
+    }
+    bool sendAll(const std::string& bytes) {
+        std::size_t off = 0;
+        while (off < bytes.size() && !stop_) {
+            const ssize_t w = ::send(conn_, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+            if (w <= 0) return false;
+            off += static_cast<std::size_t>(w);
+        }
+        return off == bytes.size();
+    }
+
+    int listener_ = -1;
+    int conn_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::atomic<std::size_t> pings_{0};
+};
+
+TEST_F(RealSocketTest, APeerThatStopsReadingWhileItFloodsPingsIsGivenUp) {
+    FloodingPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    WebSocket ws("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", "*");
+    Observer observer(ws);
+    int warnings = 0;
+    auto previous = plat::Logger::setSink([&](plat::LogLevel level, const std::string& line) {
+        if (level == plat::LogLevel::Warning && line.find("stopped reading") != std::string::npos) ++warnings;
+    });
+    std::size_t mostBuffered = 0;
+    ws.connect();
+    const bool closed = pump(
+        [&] {
+            mostBuffered = std::max(mostBuffered, ws.bufferedAmount());
+            return observer.has("closed");
+        },
+        60000);
+    plat::Logger::setSink(previous);
+    ASSERT_TRUE(closed) << "still open after " << peer.pingsSent() << " pings";
+    ASSERT_EQ(observer.events.size(), 3u);
+    EXPECT_EQ(observer.events[0], "open");
+    EXPECT_EQ(observer.events[1], "ioError:the send buffer is full: the peer does not read");
+    EXPECT_EQ(observer.events[2], "closed");
+    EXPECT_LE(mostBuffered, WebSocket::MAX_BUFFERED_SEND);
+    EXPECT_EQ(ws.bufferedAmount(), 0u) << "the buffer goes with the connection";
+    EXPECT_EQ(warnings, 1);
+    // The peer notices: its pings stop being taken.
+    EXPECT_TRUE(pump([&] { return peer.stopped(); }, 10000));
 }
 
 }  // namespace

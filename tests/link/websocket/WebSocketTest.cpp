@@ -237,6 +237,52 @@ TEST_F(WebSocketTransport, SocketFailuresReportClosedOnce) {
     EXPECT_EQ(events, (Events{"closed"}));
 }
 
+TEST_F(WebSocketTransport, AFullSendBufferFailsTheConnectionOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(WebSocketTransport&)> overflow;
+    };
+    const std::vector<Case> cases = {
+        // The pong owed to a ping no longer fits.
+        {"pong", [](WebSocketTransport& t) { t.wire->deliver(serverFrame(op::PING, "p")); }},
+        // Nor does a message of our own.
+        {"message", [](WebSocketTransport& t) { EXPECT_EQ(t.ws->sendUTF("hello"), SendResult::Dropped); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openConnection();
+        logs.clear();
+        // Exactly full still takes a frame's worth less than the bound.
+        wire->pending = WebSocket::MAX_BUFFERED_SEND - 64;
+        EXPECT_EQ(ws->bufferedAmount(), WebSocket::MAX_BUFFERED_SEND - 64);
+        EXPECT_EQ(ws->sendUTF("fits"), SendResult::Sent);
+        EXPECT_EQ(sent().size(), 1u);
+        wire->pending = WebSocket::MAX_BUFFERED_SEND - 4;
+        c.overflow(*this);
+        EXPECT_TRUE(wire->closedByOwner) << "the socket and its buffer go at once";
+        EXPECT_TRUE(sent().empty());
+        // Reported from the loop, as a failure: the reconnection rules take over.
+        EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](auto& e) { return e == "closed"; }));
+        runtime.runDeferred();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2], "ioError:the send buffer is full: the peer does not read");
+        EXPECT_EQ(events.back(), "closed");
+        EXPECT_EQ(ws->readyState(), WebSocketState::CLOSED);
+        EXPECT_EQ(ws->sendUTF("after"), SendResult::Dropped);
+        wire->deliver(serverFrame(op::PING, "again"));
+        runtime.runDeferred();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "closed"), 1);
+        EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                                [](const std::string& l) { return l.find("stopped reading") != std::string::npos; }),
+                  1);
+        wire->pending = 0;
+    }
+    // A new connection starts with room again.
+    openConnection();
+    EXPECT_EQ(ws->sendUTF("fresh"), SendResult::Sent);
+    EXPECT_EQ(sent().size(), 1u);
+}
+
 TEST_F(WebSocketTransport, SendsFollowTheState) {
     make();
     clock.advance(10);

@@ -253,6 +253,46 @@ TEST_F(TweenFixture, AnimationAddedDuringAPassMovesFromTheNextOne) {
     EXPECT_EQ(events[1], "second@128");
 }
 
+TEST_F(TweenFixture, AfterALongSleepANewAnimationStartsWhereAFrameWouldTakeIt) {
+    // The real loop sleeps while nothing runs; the frame that wakes it spans
+    // the whole sleep. What was waiting gets all of it, what is new one frame.
+    int fired = 0;
+    juggler.delayCall(5.0, [&] { ++fired; });
+    runtime.runFrame();
+    clock.advance(10000);
+    tweenX(1.0, 100);
+    runtime.runFrame();
+    EXPECT_EQ(fired, 1);
+    EXPECT_GT(box.x, 0);
+    EXPECT_LE(box.x, 100.0 * runtime.frameInterval() / 1000.0 + 0.01);
+    at(clock.nowMs() + 1000);
+    EXPECT_EQ(box.x, 100);
+}
+
+TEST_F(TweenFixture, TheJugglerTellsHowLongTheLoopMaySleep) {
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "the first frame always runs";
+    runtime.runFrame();
+    EXPECT_EQ(juggler.quietTime(), std::nullopt);
+    EXPECT_EQ(runtime.nextFrameIn(), std::nullopt);
+    juggler.delayCall(2.0, [] {});
+    tweenX(0.5, 100).setDelay(0.75);
+    EXPECT_DOUBLE_EQ(*juggler.quietTime(), 0.75);
+    EXPECT_EQ(runtime.nextFrameIn(), 750);
+    at(750);
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "the tween plays";
+    at(1300);
+    auto near = [&](int64_t ms) {
+        auto next = runtime.nextFrameIn();
+        return next && std::abs(*next - ms) <= 1;  // frame times add up with rounding
+    };
+    EXPECT_TRUE(near(700));
+    // An open-ended sequence with nothing left to run waits for more, not for frames.
+    juggler.sequence()->setOpenEnded();
+    EXPECT_TRUE(near(700));
+    juggler.setTimeScale(0.5);  // half speed: twice the wait
+    EXPECT_TRUE(near(1400));
+}
+
 TEST(Juggler, MainJugglerGoesWithItsRuntime) {
     plat::ManualClock clock;
     plat::AnimHandle h;

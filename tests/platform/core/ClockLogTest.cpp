@@ -69,6 +69,10 @@ TEST(Logger, MasksTokensWhereverTheyAppear) {
         {"plain text", "plain text"},
     };
     for (const auto& c : cases) EXPECT_EQ(plat::Logger::mask(c.in), c.out) << c.in;
+    // A secret that holds an earlier, shorter one is masked whole.
+    plat::Logger::addSecret("t0k3n");
+    plat::Logger::addSecret("s3cr3t-t0k3n");
+    EXPECT_EQ(plat::Logger::mask("near s3cr3t-t0k3n and t0k3n"), "near *** and ***");
     plat::Logger::clearSecrets();
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
+#include "support/WakingPipe.h"
 
 using plat::Phase;
 
@@ -122,6 +126,81 @@ TEST(Runtime, ServicesAreOnePerRuntimeAndGoWithIt) {
         EXPECT_EQ(&plat::Runtime::current(), &rt);
     }
     EXPECT_EQ(Counted::alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RuntimeFixture, FramesAreWantedOnlyWhenSomethingAsksOrATimerIsDue) {
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "the first frame always runs";
+    runtime.runFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), std::nullopt);
+    runtime.requestFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+    runtime.runFrame();
+    EXPECT_EQ(runtime.nextFrameIn(), std::nullopt);
+
+    runtime.scheduler().setTimeout(250, [] {});
+    EXPECT_EQ(runtime.nextFrameIn(), 250);
+    std::optional<int64_t> wanted;
+    hooks += runtime.addFrameSource([&](std::optional<int64_t>& until) {
+        if (wanted && (!until || *wanted < *until)) until = wanted;
+    });
+    wanted = 40;
+    EXPECT_EQ(runtime.nextFrameIn(), 40);
+    wanted = 0;
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+    // In the background only timers count.
+    runtime.setPaused(true);
+    EXPECT_EQ(runtime.nextFrameIn(), 250);
+    runtime.setPaused(false);
+    wanted.reset();
+    EXPECT_EQ(runtime.nextFrameIn(), 0) << "coming back draws once";
+    runtime.runFrame();
+    runtime.defer([] {});
+    EXPECT_EQ(runtime.nextFrameIn(), 0);
+}
+
+TEST_F(RuntimeFixture, LayoutComesAfterFrameLogicAndBeforeDrawing) {
+    hooks += runtime.onPhase(Phase::Draw, [this](int64_t) { log.push_back("draw"); });
+    hooks += runtime.onPhase(Phase::Layout, [this](int64_t) { log.push_back("layout"); });
+    hooks += runtime.onPhase(Phase::Frame, [this](int64_t) { log.push_back("frame"); });
+    runtime.runFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "layout", "draw"}));
+}
+
+// The real loop on the real clock: it must sleep between frames and wake
+// for timers, for other threads and for descriptors.
+struct RealLoop : ::testing::Test {
+    plat::RealClock clock;
+    plat::Runtime runtime{clock};
+    plat::ConnectionBag hooks;
+    bool timedOut = false;
+    void SetUp() override {
+        // A loop that never wakes would hang the test: it fails instead.
+        runtime.scheduler().setTimeout(10000, [this] {
+            timedOut = true;
+            runtime.quit();
+        });
+    }
+};
+
+TEST_F(RealLoop, AnIdleLoopRunsNoFramesUntilItsTimer) {
+    int frames = 0;
+    hooks += runtime.onPhase(Phase::Frame, [&](int64_t) { ++frames; });
+    runtime.scheduler().setTimeout(200, [&] { runtime.quit(); });
+    runtime.run();
+    EXPECT_FALSE(timedOut);
+    EXPECT_LE(frames, 3) << "the first frame and the timer's; a loop at the frame rate runs a dozen";
+}
+
+TEST_F(RealLoop, AWakeUpFromAnotherThreadEndsTheWait) { EXPECT_TRUE(okey::test::wakeUpEndsTheWait(runtime)); }
+
+TEST_F(RealLoop, AReadyDescriptorEndsTheWait) {
+    okey::test::WakingPipe pipe(runtime);
+    ASSERT_TRUE(pipe.ok());
+    EXPECT_TRUE(pipe.wakesTheLoop());
 }
 
 }  // namespace

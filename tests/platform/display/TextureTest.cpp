@@ -129,6 +129,57 @@ TEST(Xml, DecodesEntitiesAndRejectsBrokenInput) {
     EXPECT_FALSE(parseXml(deep));
 }
 
+TEST(Xml, OneRootWithinTheNestingLimitAndNothingBesideIt) {
+    auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i) s += "<a>";
+        for (int i = 0; i < levels; ++i) s += "</a>";
+        return s;
+    };
+    EXPECT_TRUE(parseXml(nested(200)));
+    EXPECT_FALSE(parseXml(nested(300)));  // well formed, but deeper than any descriptor
+    std::string err;
+    for (const char* bad : {"<a/>text", "text<a/>", "<a/><b/>", "<a t='&bogus;'/>", "<a t='&#1114112;'/>",
+                            "<a>&amp</a>", "<!-- only a comment -->", "\xEF\xBB\xBF"}) {
+        EXPECT_FALSE(parseXml(bad, &err)) << bad;
+        EXPECT_FALSE(err.empty()) << bad;
+        err.clear();
+    }
+    // Declarations, comments, instructions and a doctype around the root are skipped.
+    auto doc = parseXml("\xEF\xBB\xBF<?xml version='1.0'?><!DOCTYPE font><!-- c --><font a='1'><?pi x?>"
+                        "<!-- inner --><b>t</b></font>\n<!-- after -->",
+                        &err);
+    ASSERT_TRUE(doc) << err;
+    EXPECT_EQ(doc->name, "font");
+    EXPECT_EQ(doc->number("a"), 1.0);
+    ASSERT_TRUE(doc->child("b"));
+    EXPECT_EQ(doc->child("b")->text, "t");
+    // Line ends are normalised; whitespace in attribute values becomes spaces.
+    doc = parseXml("<a v='x\r\ny\tz'>l1\r\nl2</a>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->attr("v"), "x y z");
+    EXPECT_EQ(doc->text, "l1\nl2");
+}
+
+TEST(BitmapFont, BadDescriptorsAreRefusedAndBadEntriesSkipped) {
+    auto page = Texture::fromPixels(16, 16, {});
+    for (const char* bad : {"", "<font/><font/>", "<notfont/>", "<font><chars></font>", "<font><info face='&x;'/></font>"})
+        EXPECT_FALSE(BitmapFont::fromXml(bad, page)) << bad;
+    // Out-of-range ids and pages are skipped, the rest is read.
+    auto font = BitmapFont::fromXml(R"(<font><info face="F" size="10"/><common lineHeight="12" base="9"/>
+        <pages><page id="300" file="far.png"/><page id="0" file="p.png"/></pages>
+        <chars><char id="-1" x="0" y="0" width="2" height="2" xadvance="3"/>
+               <char id="1114112" x="0" y="0" width="2" height="2" xadvance="3"/>
+               <char id="66" x="0" y="0" width="2" height="2" xadvance="3"/></chars></font>)",
+                                   [&](const std::string& file) { return file == "p.png" ? page : nullptr; });
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->getChar('B'));
+    EXPECT_FALSE(font->getChar(-1));
+    EXPECT_EQ(BitmapFont::pageFiles("<font><pages><page id='0' file='a&amp;b.png'/></pages></font>"),
+              std::vector<std::string>{"a&b.png"});
+    EXPECT_TRUE(BitmapFont::pageFiles("<font><pages><page id='0' file='a&b.png'/></pages></font>").empty());
+}
+
 TEST(BitmapFont, ReadsMetricsGlyphsAndKerning) {
     auto font = okey_test::makeTestFont();
     ASSERT_TRUE(font);

@@ -258,3 +258,55 @@ TEST_F(PixelTest, PngSnapshotRoundTrips) {
     EXPECT_EQ((Rgba{p[last], p[last + 1], p[last + 2], p[last + 3]}), (Rgba{0x33, 0x66, 0x99, 255}));
     std::filesystem::remove(path);
 }
+
+TEST_F(PixelTest, ADecodedPictureLivesOnTheGpuOnlyAndComesBackWhenAsked) {
+    // Left half opaque red, right half clear, written and read back as a PNG file.
+    Pixels png;
+    png.width = 8;
+    png.height = 4;
+    png.rgba.resize(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &png.rgba[(static_cast<std::size_t>(y) * 8 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    const auto path = (std::filesystem::path(OKEY_BINARY_DIR) / "gl_handover_test.png").string();
+    ASSERT_TRUE(gl::writePng(png, path));
+    auto picture = Texture::fromPngFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->canDecodeAgain());
+    auto made = solid(4, 4, {0, 0, 255, 255});  // made by code: nothing to decode it from
+
+    Stage stage(20, 10, 0x000000);
+    auto* image = stage.addChild(std::make_unique<Image>(picture));
+    image->setStyle(std::make_unique<AlphaThresholdStyle>(0.5f));
+    auto* other = stage.addChild(std::make_unique<Image>(made));
+    other->setX(10);
+    auto first = gl::renderToPixels(stage);
+    ASSERT_TRUE(first);
+    expectPixel(*first, 1, 1, {255, 0, 0, 255}, "drawn");
+    EXPECT_FALSE(picture->holdsPixels()) << "on the GPU only";
+    EXPECT_TRUE(made->holdsPixels()) << "kept: it could not be had again";
+
+    // Hit tests need only the alpha: they work without the pixels coming back.
+    EXPECT_EQ(stage.hitTest({1, 1}), image);
+    EXPECT_EQ(stage.hitTest({6, 1}), &stage);
+    EXPECT_FALSE(picture->holdsPixels());
+
+    // Another context uploads it again from the encoded picture.
+    ASSERT_TRUE(gl::OffscreenContext::instance()->makeCurrent());
+    {
+        gl::Renderer second;
+        auto px = second.renderToPixels(stage, 20, 10, 0, 1);
+        ASSERT_EQ(px.size(), 20u * 10 * 4);
+        EXPECT_EQ(px[(1 * 20 + 1) * 4], 255) << "red again";
+        EXPECT_FALSE(picture->holdsPixels());
+    }
+    // Asking for the pixels decodes them.
+    const auto& p = picture->pixels();
+    ASSERT_EQ(p.size(), 8u * 4 * 4);
+    EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(p[(5 * 4) + 3], 0);
+}

@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Window.h"
+#include "support/SdlEvents.h"
+#include "support/WakingPipe.h"
 
 using namespace plat;
 
 namespace {
-SDL_Event windowEvent(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
+using okey::test::windowEvent;
 SDL_Event mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -126,4 +129,41 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndItsDefaultCanBePrevented) {
     quit.type = SDL_QUIT;
     window->handleEvent(quit);
     EXPECT_EQ(closes, 2);
+}
+
+TEST(WindowOpen, AShownWindowOnADriverThatShowsNothingIsRefusedUnlessAskedFor) {
+    // As on a machine without a display: SDL falls back to its offscreen
+    // driver although nobody chose it.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "", SDL_HINT_OVERRIDE);
+    std::string why;
+    auto shown = gl::Window::open({320, 180, "test", false}, &why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+    // Chosen on purpose (tests, benchmarks), or hidden anyway: it opens.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    auto chosen = gl::Window::open({320, 180, "test", false}, &why);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    EXPECT_TRUE(chosen) << why;
+    auto hidden = gl::Window::open({320, 180, "test", true}, &why);
+    EXPECT_TRUE(hidden) << why;
+}
+
+TEST(WindowWait, TheWindowsWaitEndsForADescriptorAndForAWakeUp) {
+    // On a desktop the loop sits in the window system's wait; a descriptor
+    // (the network) or another thread must still end it at once.
+    auto window = gl::Window::open({160, 90, "wait", true});
+    if (!window) GTEST_SKIP() << "no window";
+    RealClock clock;
+    Runtime runtime(clock);
+    Stage stage(160, 90);
+    window->attach(runtime, stage);
+    {
+        okey::test::WakingPipe pipe(runtime);
+        ASSERT_TRUE(pipe.ok());
+        EXPECT_TRUE(pipe.wakesTheLoop());
+    }
+    EXPECT_TRUE(okey::test::wakeUpEndsTheWait(runtime));
+    window->detach();
 }

@@ -101,3 +101,61 @@ TEST_F(SettingsFixture, BadCommandLinesAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A made-up key of the right shape (Base64, as long as an RSA-2048 key's).
+std::string sampleKey(char fill) {
+    std::string key = "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEA";
+    while (key.size() < 386) key += fill;
+    return key + "IDAQAB";
+}
+
+TEST_F(SettingsFixture, StorePublicKeyComesFromTheEnvironmentOrTheFileAndIsNeverRepeated) {
+    pref = dir.path;
+    const std::string fileKey = sampleKey('f'), envKey = sampleKey('e');
+    struct Case {
+        const char* name;
+        std::string file;  // settings.json
+        std::optional<std::string> env;
+        std::string key;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"empty by default", "{}", std::nullopt, "", false},
+        {"from the file", R"({"store_public_key":")" + fileKey + R"("})", std::nullopt, fileKey, false},
+        {"environment over file", R"({"store_public_key":")" + fileKey + R"("})", envKey, envKey, false},
+        {"bad environment keeps the file's", R"({"store_public_key":")" + fileKey + R"("})", "not base64 !", fileKey,
+         true},
+        {"not a text", R"({"store_public_key":42})", std::nullopt, "", true},
+        {"padding inside", R"({"store_public_key":"AB==CDEF"})", std::nullopt, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::write(dir.path / "settings.json", c.file);
+        env.clear();
+        if (c.env) env["OKEY_STORE_PUBLIC_KEY"] = *c.env;
+        auto r = resolver().resolve({});
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.settings.storePublicKey, c.key);
+        EXPECT_EQ(!r.warnings.empty(), c.warned);
+        for (const auto& w : r.warnings) {
+            EXPECT_EQ(w.find(fileKey), std::string::npos) << w;
+            EXPECT_EQ(w.find("not base64 !"), std::string::npos) << w;
+        }
+    }
+}
+
+TEST(StorePublicKey, ShapeCheck) {
+    EXPECT_TRUE(SettingsResolver::isStorePublicKey(sampleKey('A')));
+    EXPECT_TRUE(SettingsResolver::isStorePublicKey("QUJD"));
+    EXPECT_TRUE(SettingsResolver::isStorePublicKey("QUI="));
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey(""));
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey("QUJ"));         // not whole quads
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey("Q==="));       // too much padding
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey("QU J"));
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey("QUJD\nQUJD"));  // one line
+    EXPECT_FALSE(SettingsResolver::isStorePublicKey("\xC3\x9C" "AB"));
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "link/auth/AuthHelper.h"
 #include "link/rest/FakeHttpClient.h"
 #include "link/rest/URLLoaderInline.h"
 #include "link/rest/URLPool.h"
+#include "platform/anim/Juggler.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/TextField.h"
+#include "platform/gl/Snapshot.h"
 #include "platform/display/Stage.h"
 #include "shell/CustomBootstrap.h"
 #include "shell/ErrorReport.h"
@@ -65,14 +69,15 @@ protected:
         Toast::globalShowLocation = std::string(Toast::LOCATION_BOTTOM);
     }
 
-    void start() {
+    void start() { start(auth); }
+    void start(IAuthService& service) {
         Main::Services services;
         services.assetFolder = assetDir;
         services.countStart = [this] { order.push_back("countStart"); };
         services.startServices = [this] { order.push_back("startServices " + LanguageSelector::language()); };
         services.subscribeTransport = [this] { order.push_back("subscribeTransport"); };
         services.signedIn = [this] { order.push_back("signedIn"); };
-        bootstrap = std::make_unique<CustomBootstrap>(runtime, stage, auth, std::move(services));
+        bootstrap = std::make_unique<CustomBootstrap>(runtime, stage, service, std::move(services));
     }
     Main& app() { return *bootstrap->main(); }
     // Frame by frame until the assets are in, so the sign-in check is still running.
@@ -96,6 +101,16 @@ protected:
     plat::Stage stage{1280, 720};
     std::unique_ptr<CustomBootstrap> bootstrap;
 };
+
+// Whether a text field under o shows text.
+bool containsText(const plat::DisplayObject* o, const std::string& text) {
+    if (!o || !o->visible()) return false;
+    if (auto* t = dynamic_cast<const plat::TextField*>(o)) return t->text() == text;
+    if (auto* c = dynamic_cast<const plat::DisplayObjectContainer*>(o))
+        for (const auto& child : c->children())
+            if (containsText(child.get(), text)) return true;
+    return false;
+}
 
 struct FirstScreenCase {
     const char* name;
@@ -123,8 +138,9 @@ TEST_P(FirstScreen, StartsInOrderAndTheStoredSignInChoosesTheScreen) {
     EXPECT_TRUE(store().getObject("client").is_null());
 
     ASSERT_TRUE(loadAssets());
-    EXPECT_EQ(StaticPool::splash(), nullptr);
-    EXPECT_EQ(stage.getChildByName("splash"), nullptr);
+    // The splash waits for the sign-in check: nothing else would cover the stage.
+    ASSERT_NE(StaticPool::splash(), nullptr);
+    EXPECT_EQ(stage.getChildAt(-1), StaticPool::splash()->container());
     EXPECT_EQ(order, (std::vector<std::string>{"countStart", "startServices en", "subscribeTransport", "checkLogin"}));
     EXPECT_TRUE(GlobalStyles::installed);
     auto callout = plat::ui::Callout::calloutFactory()();
@@ -139,6 +155,8 @@ TEST_P(FirstScreen, StartsInOrderAndTheStoredSignInChoosesTheScreen) {
     EXPECT_EQ(ScreenPool::navigator(), nullptr);
 
     runtime.advance(FakeAuth::ROUND_TRIP_MS);
+    EXPECT_EQ(StaticPool::splash(), nullptr);
+    EXPECT_EQ(stage.getChildByName("splash"), nullptr);
     EXPECT_EQ(ScreenPool::navigator(), &app());
     EXPECT_EQ(app().activeScreenID(), c.firstScreen);
     EXPECT_EQ(app().stackSize(), 1);
@@ -150,6 +168,104 @@ INSTANTIATE_TEST_SUITE_P(Tokens, FirstScreen,
                                            FirstScreenCase{"EmptyToken", "", "EnteranceScreen", false},
                                            FirstScreenCase{"StoredToken", "t0k3n", "MainStackScreen", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shell's side of the real sign-in service: its check of the stored
+// token, its connection toast and its retry.
+class SignInService : public IAuthService {
+public:
+    SignInService() {
+        AuthHooks h;
+        h.readSection = [](const std::string& s) { return store().getObject(s); };
+        h.writeSection = [](const std::string& s, const json& v) { store().setObject(s, v, true); };
+        h.errorToast = [](const std::string& m, double duration) { Toast::getInstance().error(m, duration); };
+        h.hideIndicator = [] { Toast::getInstance().hideIndicator(); };
+        h.text = [](AuthText t) {
+            return t == AuthText::COULD_NOT_CONNECT ? LanguageSelector::COMMONS.LABELS.ALERT_COULD_NOT_CONNECT.text()
+                                                    : std::string();
+        };
+        AuthHelper::setHooks(h);
+        bag += helper.loginChecked.add([this](bool valid) { loginChecked.dispatch(valid); });
+        bag += helper.logged.add([this] { logged.dispatch(); });
+    }
+    ~SignInService() override { AuthHelper::setHooks({}); }
+    void checkLogin() override { helper.checkLogin(); }
+
+    AuthHelper helper;
+
+private:
+    static SharedObjectManager& store() { return SharedObjectManager::getInstance(StaticPool::APP_NAME); }
+    plat::ConnectionBag bag;
+};
+
+TEST_F(StartupTest, AStoredTokenWithTheServerDownKeepsTheSplashWhileTheCheckRetries) {
+    FakeHttpClient http;
+    SignInService signIn;
+    store().setObject("auth_token", "t0k3n");
+    start(signIn);
+    ASSERT_TRUE(loadAssets());
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].request.url, URLPool::IS_LOGIN_URL());
+
+    const std::string couldNotConnect = LanguageSelector::COMMONS.LABELS.ALERT_COULD_NOT_CONNECT.text();
+    auto toastShows = [&] {
+        for (int i = stage.numChildren() - 1; i >= 0; --i)
+            if (containsText(stage.getChildAt(i), couldNotConnect)) return true;
+        return false;
+    };
+    const int64_t toastIn = static_cast<int64_t>(Toast::fadeDuration * 1000);
+    for (std::size_t attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        http.fail(attempt, "connection refused");
+        const std::string dots = StaticPool::splash()->loadingText()->text();
+        runtime.advance(toastIn);
+        EXPECT_TRUE(toastShows());
+        ASSERT_NE(StaticPool::splash(), nullptr) << "never a black stage";
+        EXPECT_NE(StaticPool::splash()->container()->parent(), nullptr);
+        // The loading text still counts its dots under the toast.
+        EXPECT_NE(StaticPool::splash()->loadingText()->text(), dots);
+        EXPECT_EQ(StaticPool::splash()->loadingText()->text().rfind(Splash::TEXT, 0), 0u);
+        EXPECT_EQ(app().activeScreen(), nullptr);
+        EXPECT_TRUE(signIn.helper.retryPending());
+        if (attempt == 1) {
+            const std::string path = std::string(OKEY_BINARY_DIR) + "/shell-startup-server-down.png";
+            EXPECT_TRUE(plat::gl::renderToPng(stage, path));
+        }
+        runtime.advance(AuthHelper::RETRY_MS - toastIn);
+        ASSERT_EQ(http.sent.size(), attempt + 2) << "retried after 5000 ms";
+    }
+
+    // The server answers at last: the first screen takes over from the splash.
+    http.reply(2, 200, R"({"status": true, "data": {"token": "t0k3n", "user": {"_id": "u1", "name": "Ayşe"}}})");
+    runtime.advance(100);
+    EXPECT_EQ(StaticPool::splash(), nullptr);
+    EXPECT_EQ(app().activeScreenID(), "MainStackScreen");
+    URLLoaderInline::clearGlobalData();
+}
+
+TEST_F(StartupTest, NothingOfAScreenStaysAfterItIsGoneHoweverOftenItComes) {
+    loadAndSignIn();
+    ASSERT_EQ(app().activeScreenID(), ScreenPool::ENTERANCE_SCREEN);
+    auto& juggler = plat::Juggler::main();
+    auto visit = [&](const plat::ui::Transition& transition) {
+        ScreenPool::pushScreen(ScreenPool::TUTORIAL_SCREEN, nullptr, {}, transition);
+        runtime.advance(1000);
+        EXPECT_EQ(app().activeScreenID(), ScreenPool::TUTORIAL_SCREEN);
+        app().popScreen(transition);
+        runtime.advance(1000);
+    };
+    visit(plat::ui::Transition::slideLeft());  // whatever is made once for good is made now
+    const std::size_t objects = plat::DisplayObject::liveCount();
+    const std::size_t timers = runtime.scheduler().pendingCount();
+    const std::size_t animations = juggler.size();
+    const std::size_t keyListeners = stage.keyDown.numListeners();
+    for (int i = 0; i < 100; ++i) visit(i % 2 ? plat::ui::Transition::slideLeft() : plat::ui::Transition{});
+    EXPECT_EQ(app().activeScreenID(), ScreenPool::ENTERANCE_SCREEN);
+    EXPECT_EQ(app().stackSize(), 1);
+    EXPECT_EQ(plat::DisplayObject::liveCount(), objects);
+    EXPECT_EQ(runtime.scheduler().pendingCount(), timers);
+    EXPECT_EQ(juggler.size(), animations);
+    EXPECT_EQ(stage.keyDown.numListeners(), keyListeners);
+}
 
 TEST_F(StartupTest, KeptClientSettingsAreNotOverwrittenAndRuleTheSounds) {
     store().setObject("client", json::parse(R"({"settings": {"sound": false, "language": "tr"}})"));

@@ -176,18 +176,13 @@ module.exports = (ctx) => {
   });
 
   // --- profile and achievements ------------------------------------------
-  // Another player's public fields and achievements (the own record is the sign-in module's).
   ctx.rest('GET', 'api/users/info/:playerId', (req) => {
     const refused = needUser(req);
     if (refused) return refused;
     const other = ctx.users.get(req.params.playerId);
     if (!other) return ctx.fail('Oyuncu bulunamadı', 'user_not_found');
-    const extra = other.extra || {};
-    return ctx.ok({ user: {
-      _id: other._id, name: other.name, photo: other.photo || '', coin: other.coin, level: other.level,
-      extra: { game_count: extra.game_count || 0, won_count: extra.won_count || 0 },
-      achievements: stateOf(other).done.map((id) => achievementRecord(achievementOf(id), false)),
-    } });
+    const achievements = stateOf(other).done.map((id) => achievementRecord(achievementOf(id), false));
+    return ctx.ok({ user: Object.assign(ctx.publicUser(other), { achievements }) });
   });
   ctx.rest('GET', 'api/users/achievement/done', (req) => {
     const refused = needUser(req);

@@ -1,0 +1,213 @@
+#include "app/Application.h"
+
+#include "game/GameScreen.h"
+#include "link/auth/AuthHelper.h"
+#include "link/client/ZelkWSocketClient.h"
+#include "link/codes/SocketCodes.h"
+#include "link/io/LivenessWatchdog.h"
+#include "lobby/AuthService.h"
+#include "panels/InGameMenu.h"
+#include "panels/InGamePanel.h"
+#include "panels/ResultPopUp.h"
+#include "platform/core/Logger.h"
+#include "platform/core/Runtime.h"
+#include "platform/device/Device.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/TextInput.h"
+#include "shell/CustomBootstrap.h"
+#include "shell/ScreenPool.h"
+#include "shell/SharedObjectManager.h"
+#include "shell/StaticPool.h"
+#include "shell/toast/Toast.h"
+#include "social/banners/SlideNotificationHelper.h"
+#include "social/gift/GiftListPopUp.h"
+#include "social/banners/TournamentNotificationHelper.h"
+#include "social/notification/PushNotificationClientTavrel.h"
+#include "social/notification/PushNotificationListener.h"
+
+namespace okey {
+
+namespace {
+
+Application* g_app = nullptr;
+
+double storedChips() {
+    nlohmann::json coin = SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "coin");
+    return coin.is_number() ? coin.get<double>() : 0;
+}
+
+}  // namespace
+
+// --- the small services ------------------------------------------------------------
+
+void Application::ConnectionDialogs::showIndicator(const std::string& text) {
+    Toast::getInstance().indicator(text, Toast::INFINITE_DURATION);
+}
+
+void Application::ConnectionDialogs::showErrorToast(const std::string& text) { Toast::getInstance().error(text); }
+
+std::string Application::ScreenInfo::activeScreenId() const {
+    auto* nav = ScreenPool::navigator();
+    return nav ? nav->activeScreenID() : std::string();
+}
+
+void Application::ScreenInfo::popToRootScreen() {
+    if (auto* nav = ScreenPool::navigator()) nav->popToRootScreen();
+}
+
+void Application::TableSender::send(std::int32_t code, const nlohmann::ordered_json& payload) {
+    socket_.send(code, payload);
+    if (app_.socketListener_) app_.socketListener_->onTableSent(code, nlohmann::json(payload));
+}
+
+ITableSender::ReplyHold Application::TableSender::sendAwaiting(std::int32_t code, const nlohmann::ordered_json& payload,
+                                                               std::int32_t response, Reply onReply) {
+    return socket_.sendAwaiting(code, payload, response, std::move(onReply));
+}
+
+// --- the application ------------------------------------------------------------------
+
+Application* Application::instance() { return g_app; }
+
+Application::Application(plat::Runtime& runtime, plat::Stage& stage, const plat::Settings& settings, Hooks hooks)
+    : runtime_(runtime), stage_(stage), hooks_(std::move(hooks)) {
+    g_app = this;
+    if (auto it = settings.file.find("pushAppId"); it != settings.file.end() && it->is_string())
+        pushAppId_ = it->get<std::string>();
+    installScreens();
+    // A sign-out must not leave the realtime connection going on the old sign-in.
+    auth_ = std::make_unique<AuthService>([this] { closeRealtime(); });
+    connections_ += auth_->ready_for_websocket.add([this] { openRealtime(); });
+    // After a social sign-in the device's push id is uploaded for the new user.
+    connections_ += auth_->logged_with_facebook.add([] {
+        AuthHelper& auth = AuthHelper::getInstance();
+        if (auth.PUSH_TOKEN) auth.sendPushToken(*auth.PUSH_TOKEN);
+    });
+
+    Main::Services services;
+    services.countStart = hooks_.countStart;
+    services.startServices = hooks_.startServices;
+    services.subscribeTransport = [this] { subscribeTransport(); };
+    services.signedIn = [this] { signedIn(); };
+    services.refreshUI = hooks_.refreshLobby;
+    bootstrap_ = std::make_unique<CustomBootstrap>(runtime_, stage_, *auth_, std::move(services));
+    connections_ += stage_.keyDown.add([this](plat::KeyboardEvent& e) { onKey(e); });
+}
+
+Application::~Application() {
+    connections_.clear();
+    reconnect_.cancel();
+    bootstrap_.reset();
+    watchdog_.reset();
+    if (ZelkWSocketClient::hasInstance()) {
+        ZelkWSocketClient& client = ZelkWSocketClient::getInstance();
+        client.setConnectionRequestListener(nullptr);
+        client.setNotificationListener(nullptr);
+        client.setGameLogicListener(nullptr);
+        client.setChatListener(nullptr);
+        client.setConnectionDialogs(nullptr);
+    }
+    ZelkWSocketClient::releaseInstance();
+    if (PushNotificationClientTavrel::hasInstance()) {
+        PushNotificationClientTavrel& pushClient = PushNotificationClientTavrel::getInstance();
+        pushClient.setPushNotificationListener(nullptr);
+        pushClient.setFriendNotificationListener(nullptr);
+        pushClient.setTournamentNotificationListener(nullptr);
+    }
+    push_.reset();
+    socketListener_.reset();
+    auth_.reset();
+    ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
+    InGamePanel::openGiftCatalogue = {};
+    if (g_app == this) g_app = nullptr;
+}
+
+void Application::connectLifecycle(plat::Signal<>& activated, plat::Signal<>& deactivated) {
+    bootstrap_->connectLifecycle(activated, deactivated);
+}
+
+// The table's panels: its result pop-up and its menu.
+std::unique_ptr<plat::DisplayObject> Application::makeResultPopUp(const nlohmann::json& result) {
+    auto popUp = std::make_unique<ResultPopUp>();
+    popUp->setData(result);
+    return popUp;
+}
+
+std::unique_ptr<plat::DisplayObject> Application::makeTableMenu() { return std::make_unique<InGameMenu>(); }
+
+void Application::installScreens() {
+    // The information panel's gift button opens the gift catalogue.
+    InGamePanel::openGiftCatalogue = [] { GiftListPopUp::open(); };
+    ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, [this] {
+        GameScreenHooks h;
+        // A full state that starts a turn runs the handler's turn start.
+        h.startTurn = [this](const nlohmann::json& payload) {
+            if (socketListener_) socketListener_->onStartTurn(payload);
+        };
+        h.makeResultPopUp = hooks_.makeResultPopUp ? hooks_.makeResultPopUp : makeResultPopUp;
+        h.makeTableMenu = hooks_.makeTableMenu ? hooks_.makeTableMenu : makeTableMenu;
+        return std::unique_ptr<plat::DisplayObject>(std::make_unique<GameScreen>(tableSender_, std::move(h)));
+    });
+}
+
+void Application::subscribeTransport() {
+    // Every text message sent re-arms the watchdog from here on.
+    watchdog_ = std::make_unique<LivenessWatchdog>(runtime_, ZelkWSocketClient::getInstance().watchdogHooks(), &screens_,
+                                                   &dialogs_);
+}
+
+void Application::signedIn() {
+    if (hooks_.startedChips) hooks_.startedChips(storedChips());
+    setUpPush();
+}
+
+void Application::setUpPush() {
+    // Once for the run, however often the player signs in.
+    if (push_) return;
+    push_ = std::make_unique<PushNotificationListener>();
+    PushNotificationClientTavrel& client = PushNotificationClientTavrel::getInstance();
+    client.setPushNotificationListener(push_.get());
+    client.setFriendNotificationListener(push_.get());
+    client.setTournamentNotificationListener(push_.get());
+    client.initialize(pushAppId_);
+}
+
+void Application::openRealtime() {
+    ZelkWSocketClient& client = ZelkWSocketClient::getInstance();
+    if (!socketListener_) {
+        client.initialize();
+        ZelkConnectionListener::Hooks notices;
+        notices.checkTournament = [] { TournamentNotificationHelper::getInstance().checkTournament(); };
+        notices.showAchievement = [](const std::string& icon, const std::string& desc) {
+            SlideNotificationHelper::getInstance().showAchievement(icon, desc);
+        };
+        socketListener_ = std::make_unique<ZelkConnectionListener>(realtimeShell_, std::move(notices));
+        client.setConnectionRequestListener(socketListener_.get());
+        client.setNotificationListener(socketListener_.get());
+        client.setGameLogicListener(socketListener_.get());
+        client.setChatListener(socketListener_.get());
+        client.setConnectionDialogs(&dialogs_);
+    }
+    // connect() closes the connection of an earlier sign-in before it opens this one.
+    client.connectWithCurrentToken();
+}
+
+void Application::closeRealtime() {
+    reconnect_.cancel();
+    if (ZelkWSocketClient::hasInstance()) ZelkWSocketClient::getInstance().disconnect();
+}
+
+void Application::onKey(plat::KeyboardEvent& e) {
+    if (e.keyCode() != plat::Key::SPACE || !e.isDown()) return;
+    if (!plat::Device::hasInstance() || !StaticPool::isDesktopSystem(plat::Device::instance().osDescription())) return;
+    // A space typed into a text field is text, not a request to reconnect.
+    if (plat::ui::TextInput::focused()) return;
+    auto& scheduler = runtime_.scheduler();
+    reconnect_ = plat::ScopedTimer(scheduler, scheduler.setTimeout(DESKTOP_RECONNECT_MS, [] {
+        ZelkWSocketClient::getInstance().connectWithCurrentToken();
+    }));
+}
+
+}  // namespace okey

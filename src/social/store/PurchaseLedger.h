@@ -1,0 +1,75 @@
+#pragma once
+// The local record of store purchases, the store "myPurchases": how many of
+// each product reached the purchased state and wait for the server's credit
+// (`inventory`), every such purchase with the store's proof until the store
+// has been told it is handled (`pending`), and the purchases already
+// credited (`credited`), so that one store transaction is credited once
+// however often the store reports it. Every change is written through at
+// once; the store's files are replaced atomically.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device/billing/Billing.h"
+
+namespace plat {
+class LocalStore;
+}
+
+namespace okey {
+
+struct StorePurchase {
+    // The purchase's identity in the ledger: the store's transaction id, or
+    // a digest of the receipt when the store gave none.
+    std::string key;
+    std::string productId;
+    std::string transactionId;
+    plat::PurchaseProof proof;
+    bool credited = false;
+
+    // The purchase as the store knows it, for finishing.
+    plat::BillingPurchase billingPurchase() const;
+};
+
+class PurchaseLedger {
+public:
+    static inline const std::string STORE_NAME = "myPurchases";
+    // Credited keys kept after their purchase was finished.
+    static constexpr std::size_t CREDITED_KEPT = 200;
+
+    // Empty when the purchase carries nothing to tell it apart by.
+    static std::string keyOf(const plat::BillingPurchase& purchase);
+
+    // The named store "myPurchases" of the data folder.
+    static plat::LocalStore& store();
+
+    // Creates `inventory` when it is absent.
+    static void ensureInventory();
+    static int count(const std::string& productId);
+    // One more purchase of the product waiting for its credit.
+    static void addCount(const std::string& productId);
+    // One fewer, never below 0 (an absent count becomes 0).
+    static void consume(const std::string& productId);
+
+    static std::optional<StorePurchase> find(const std::string& key);
+    // Credited, whether or not the store has been told yet.
+    static bool wasCredited(const std::string& key);
+    // A purchase that reached the purchased state: kept with its proof and counted.
+    static StorePurchase record(const plat::BillingPurchase& purchase);
+    // The server credited it: remembered as credited and its count consumed.
+    static void markCredited(const std::string& key);
+    // The store was told: the record goes (its key stays among the credited).
+    static void forget(const std::string& key);
+
+    // Waiting for the server's credit, in the order bought.
+    static std::vector<StorePurchase> unconfirmed();
+    // Credited, not yet finished with the store.
+    static std::vector<StorePurchase> creditedUnfinished();
+
+private:
+    static std::vector<StorePurchase> pendingWhere(bool credited);
+    static void flush();
+};
+
+}  // namespace okey
