@@ -147,10 +147,10 @@ void onAchievementGained(const nlohmann::json& payload) {
     for (const auto& r : records) banners.showAchievement(r.icon, r.desc);
 }
 
-void onGiftEcho(const nlohmann::json& payload) {
+void onGiftEcho(const nlohmann::json& payload, GameScreen* table) {
     const auto echo = GiftEcho::read(payload);
     if (!echo) return;
-    GameScreen* screen = GameScreen::instance();
+    GameScreen* screen = table ? table : GameScreen::instance();
     if (!screen) return;  // no table to show it on (and no gift choice without one)
     GiftChoice::onEcho(*echo, static_cast<int>(screen->mySeat()));
     screen->sendGiftToSlot(payload);

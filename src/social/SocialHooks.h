@@ -11,6 +11,8 @@
 
 namespace okey {
 
+class GameScreen;
+
 // Fills LobbyHooks (openProfile, updateOpenProfile, openFriends),
 // ProfileButton::openProfile (the own profile), the seat badges' hooks
 // (another player's profile, the invitation to an empty seat, the gift of the
@@ -24,9 +26,10 @@ void uninstallSocialHooks();
 void onAchievementGained(const nlohmann::json& payload);
 // REQUEST.SEND_GIFT as the server echoes it to the table: the end of the
 // local player's own gift choice, the table's notice and the flight of the
-// gift to the receiver's badge. A payload that does not check out is logged
-// and dropped, and so is an echo with no table screen shown.
-void onGiftEcho(const nlohmann::json& payload);
+// gift to the receiver's badge, on that table screen (null: the live one).
+// A payload that does not check out is logged and dropped, and so is an echo
+// with no table screen.
+void onGiftEcho(const nlohmann::json& payload, GameScreen* table = nullptr);
 // Every confirmed realtime connection, the first and each reconnection: the
 // tournament check and its banner.
 void onRealtimeConnected();

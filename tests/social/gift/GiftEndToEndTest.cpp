@@ -136,7 +136,7 @@ protected:
             screen->startGame();
         } else if (code == RQ::SEND_GIFT) {
             echoes.push_back(p);
-            onGiftEcho(p);
+            onGiftEcho(p, screen);
         } else if (code == SocketCodes::RESULT::ACHIEVEMENT_GAINED) {
             onAchievementGained(p);
         }
