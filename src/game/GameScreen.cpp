@@ -924,7 +924,6 @@ void GameScreen::showFinishedUser(const Json& record) {
 }
 
 void GameScreen::sendGiftToSlot(const Json& record) {
-    if (Tutorial* tour = Tutorial::activeTutorial()) tour->exit();
     auto seatOf = [](const Json& who) -> std::optional<unsigned> {
         if (!who.is_object()) return std::nullopt;
         auto it = who.find("slot");
@@ -944,6 +943,10 @@ void GameScreen::sendGiftToSlot(const Json& record) {
         plat::Logger::warning("GameScreen: gift between seats that are no seats: " + record.dump());
         return;
     }
+    // The echo of the player's own gift ends the gift choice; another
+    // player's gift leaves a choice in progress running.
+    if (*fromSeat == mySeat())
+        if (Tutorial* tour = Tutorial::activeTutorial(); tour && tour->uniqueId() == "gift") tour->exit();
     Toast::getInstance().info(text(from, "name") + ", " + text(to, "name") + " adlı oyuncuya " + text(gift, "label") +
                               " hediye etti.");
     plat::DisplayObject* sender = getOpponentIndicatorBySlot(*fromSeat);

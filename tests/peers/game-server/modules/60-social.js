@@ -133,7 +133,7 @@ module.exports = (ctx) => {
     if (s) return s;
     s = { done: ['first_game', 'first_win', 'ten_games'], requests: [], giftSent: false };
     social.set(user._id, s);
-    if (!user.social || !user.social.bot) {
+    if (!(user.social && user.social.bot) && !user.isBot) {
       user.friends = Array.isArray(user.friends) ? user.friends : [];
       for (const id of [PLAYERS[0]._id, PLAYERS[1]._id]) if (!user.friends.includes(id)) user.friends.push(id);
       s.requests.push(PLAYERS[2]._id, PLAYERS[5]._id);
@@ -267,16 +267,11 @@ module.exports = (ctx) => {
     return ctx.ok({ gifts: GIFTS.map(giftRecord) });
   });
 
-  // The table's seats as [{ userId, slot, name }], from the game module's room.
-  function seatsOf(room) {
-    const list = Array.isArray(room.users) ? room.users : Array.isArray(room.players) ? room.players
-      : Array.isArray(room.seats) ? room.seats : [];
-    return list.filter(Boolean).map((p, i) => ({
-      userId: p._id || p.userId || (p.user && p.user._id),
-      slot: Number.isInteger(p.slot) ? p.slot : i,
-      name: p.name || (p.user && p.user.name) || '',
-    })).filter((s) => s.userId);
-  }
+  // The taken seats of a game module's room (seats[4], null when empty) as
+  // [{ userId, slot, name }]; a seat's index is its slot. Bots take gifts too.
+  const seatsOf = (room) => room.seats
+    .map((p, slot) => (p ? { userId: p._id, slot, name: p.name } : null))
+    .filter(Boolean);
 
   ctx.on(codes.REQUEST.SEND_GIFT, (session, payload) => {
     const game = ctx.game;
