@@ -6,29 +6,38 @@
 #include "link/client/ZelkWSocketClient.h"
 #include "link/codes/SocketCodes.h"
 #include "link/io/LivenessWatchdog.h"
+#include "link/rest/URLPool.h"
 #include "lobby/AuthService.h"
+#include "lobby/LobbyHooks.h"
 #include "lobby/MainStackScreen.h"
 #include "panels/InGameMenu.h"
 #include "panels/InGamePanel.h"
 #include "panels/ResultPopUp.h"
+#include "panels/TournamentResultPopUp.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/net/Url.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/TextInput.h"
 #include "shell/CustomBootstrap.h"
 #include "shell/ScreenPool.h"
 #include "shell/StaticPool.h"
 #include "shell/toast/Toast.h"
+#include "social/SocialHooks.h"
 #include "social/banners/SlideNotificationHelper.h"
-#include "social/gift/GiftListPopUp.h"
 #include "social/banners/TournamentNotificationHelper.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
+#include "social/store/CampaignHelper.h"
 #include "social/store/InAppCredit.h"
+#include "social/store/InAppPopUp.h"
 #include "social/store/StoreStartup.h"
+#include "tutorial/HelpPopUp.h"
 #include "tutorial/TutorialCoordinator.h"
 
 namespace okey {
@@ -128,7 +137,11 @@ Application::~Application() {
     auth_.reset();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
     TutorialCoordinator::uninstall();
-    InGamePanel::openGiftCatalogue = {};
+    uninstallSocialHooks();
+    LobbyHooks::reset();
+    ResultCounters::increaseWins = {};
+    ResultCounters::increaseLoses = {};
+    plat::ui::ImageLoader::setTextureResolver({});
     if (g_app == this) g_app = nullptr;
 }
 
@@ -147,8 +160,9 @@ std::unique_ptr<plat::DisplayObject> Application::makeTableMenu() { return std::
 
 void Application::installScreens() {
     TutorialCoordinator::install();
-    // The information panel's gift button opens the gift catalogue.
-    InGamePanel::openGiftCatalogue = [] { GiftListPopUp::open(); };
+    installSocialHooks();
+    installLobbyHooks();
+    installPictures();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, [this] {
         GameScreenHooks h;
         // A full state that starts a turn runs the handler's turn start.
@@ -159,6 +173,37 @@ void Application::installScreens() {
         h.makeTableMenu = hooks_.makeTableMenu ? hooks_.makeTableMenu : makeTableMenu;
         return std::unique_ptr<plat::DisplayObject>(std::make_unique<GameScreen>(tableSender_, std::move(h)));
     });
+}
+
+// What the lobby opens of the other subsystems, and the counters it and the
+// results feed.
+void Application::installLobbyHooks() {
+    LobbyHooks& h = LobbyHooks::get();
+    h.openCoinStore = [] { InAppPopUp::open(); };
+    h.openHelp = [](bool tournamentRules) {
+        if (tournamentRules) HelpPopUp::openOnTournamentRules();
+        else HelpPopUp::open();
+    };
+    h.startTutorial = [] { TutorialCoordinator::getInstance().startTutorial(); };
+    h.openTournamentResult = [](const nlohmann::json& result) { TournamentResultPopUp::show(result); };
+    h.checkCampaign = [] { CampaignHelper::getInstance().checkCampaign(); };
+    h.updateCampaignEvents = [](std::function<void(bool)> done) {
+        CampaignHelper::getInstance().updateCampaignEvents(std::move(done));
+    };
+    h.campaignUpdated = [] { return CampaignHelper::getInstance().updated(); };
+    h.setCollectedDailyBonus = [](bool collected) { CampaignHelper::getInstance().setCollectedDailyBonus(collected); };
+    h.increaseFailedTournament = [] { CampaignHelper::getInstance().increaseFailedTournament(); };
+    ResultCounters::increaseWins = [] { CampaignHelper::getInstance().increaseWins(); };
+    ResultCounters::increaseLoses = [] { CampaignHelper::getInstance().increaseLoses(); };
+}
+
+// Pictures by name come from the asset store; pictures by address only from
+// the game server's own host.
+void Application::installPictures() {
+    plat::ui::ImageLoader::setTextureResolver(
+        [](const std::string& name) { return StaticPool::am().getTexture(name); });
+    if (auto url = plat::Url::parse(URLPool::serverOrigin()))
+        plat::ui::ImageLoader::settings().allowedHosts = {url->host};
 }
 
 void Application::subscribeTransport() {

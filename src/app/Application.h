@@ -97,6 +97,8 @@ private:
     };
 
     void installScreens();
+    void installLobbyHooks();
+    void installPictures();
     void subscribeTransport();
     void signedIn();
     void setUpPush();

@@ -1,5 +1,7 @@
 #include "app/GameScreenView.h"
 
+#include "social/SocialHooks.h"
+
 #include "game/GameScreen.h"
 #include "game/TableRules.h"
 #include "panels/ChatScreen.h"
@@ -40,7 +42,8 @@ void GameScreenView::showThresholds(unsigned series, unsigned pairs) {
 
 void GameScreenView::updateAvailableBlockNum(unsigned seat, bool animate) { screen_.updateAvailableBlockNum(seat, animate); }
 void GameScreenView::showFinishedUser(const Json& record) { screen_.showFinishedUser(record); }
-void GameScreenView::sendGiftToSlot(const Json& record) { screen_.sendGiftToSlot(record); }
+// The echo also ends the local player's gift choice when it is theirs.
+void GameScreenView::sendGiftToSlot(const Json& record) { onGiftEcho(record, &screen_); }
 bool GameScreenView::isChatShown() const { return screen_.chatScreen && screen_.chatScreen->visible(); }
 
 void GameScreenView::showBalloon(const std::string& message, unsigned seat) {
