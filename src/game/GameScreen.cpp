@@ -191,15 +191,7 @@ void GameScreen::buildLayout() {
     auto middle = group();
     middle->setLayout(std::make_shared<plat::ui::AnchorLayout>());
     middleTableGroup = mainGroup->addChild(std::move(middle));
-    auto holder = group();
-    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
-    holderData->setPercentWidth(OpenedSection::ZOOM_OUT_WIDTH);
-    holderData->setPercentHeight(OpenedSection::ZOOM_OUT_HEIGHT);
-    holderData->setHorizontalCenter(0);
-    holderData->setBottom(0);
-    holder->setLayoutData(holderData);
-    openedHolder_ = middleTableGroup->addChild(std::move(holder));
+    openedHolder_ = middleTableGroup->addChild(OpenedSection::makeHolder());
     auto opened = std::make_unique<OpenedSection>();
     opened->coordinator = gc_.get();
     opened->setLayoutData(fill());

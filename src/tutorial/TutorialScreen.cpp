@@ -166,15 +166,7 @@ void TutorialScreen::buildLayout() {
     auto middle = group();
     middle->setLayout(std::make_shared<plat::ui::AnchorLayout>());
     middleTableGroup_ = addChild(std::move(middle));
-    auto holder = group();
-    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
-    holderData->setPercentWidth(OpenedSection::ZOOM_OUT_WIDTH);
-    holderData->setPercentHeight(OpenedSection::ZOOM_OUT_HEIGHT);
-    holderData->setHorizontalCenter(0);
-    holderData->setBottom(0);
-    holder->setLayoutData(holderData);
-    openedHolder_ = middleTableGroup_->addChild(std::move(holder));
+    openedHolder_ = middleTableGroup_->addChild(OpenedSection::makeHolder());
     auto opened = std::make_unique<OpenedSection>();
     opened->coordinator = &gc_;
     opened->setLayoutData(fill());
