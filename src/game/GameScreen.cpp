@@ -191,15 +191,7 @@ void GameScreen::buildLayout() {
     auto middle = group();
     middle->setLayout(std::make_shared<plat::ui::AnchorLayout>());
     middleTableGroup = mainGroup->addChild(std::move(middle));
-    auto holder = group();
-    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
-    holderData->setPercentWidth(OpenedSection::ZOOM_OUT_WIDTH);
-    holderData->setPercentHeight(OpenedSection::ZOOM_OUT_HEIGHT);
-    holderData->setHorizontalCenter(0);
-    holderData->setBottom(0);
-    holder->setLayoutData(holderData);
-    openedHolder_ = middleTableGroup->addChild(std::move(holder));
+    openedHolder_ = middleTableGroup->addChild(OpenedSection::makeHolder());
     auto opened = std::make_unique<OpenedSection>();
     opened->coordinator = gc_.get();
     opened->setLayoutData(fill());
@@ -248,22 +240,9 @@ void GameScreen::buildLayout() {
     openThreshold = addChild(std::move(threshold));
 
     // The rack's points in a callout pointing down at it.
-    boardPointCallout = addChild(group());
-    if (auto t = ShellServices::texture("callout-background")) {
-        auto bg = std::make_unique<plat::Image>(t);
-        bg->setScale9Grid(plat::Rect{14, 14, 4, 3});
-        bg->setColor(0x000000);
-        boardPointCallout->setBackgroundSkin(std::move(bg));
-    }
-    pointIndicator = boardPointCallout->addChild(std::make_unique<BoardPoint>());
-    if (auto t = ShellServices::texture("callout-arrow-down")) {
-        auto arrow = std::make_unique<plat::Image>(t);
-        arrow->setScale(0.4f * wr());
-        arrow->setName("arrow");
-        arrow->setColor(0x000000);
-        boardPointCallout->addChild(std::move(arrow));
-    }
-    boardPointCallout->setTouchable(false);
+    const auto callout = BoardPointCallout::add(*this);
+    boardPointCallout = callout.group;
+    pointIndicator = callout.point;
 
     opponentsGroup = addChild(std::make_unique<Opponents>());
     nlohmann::json me = nullptr;
@@ -372,14 +351,7 @@ void GameScreen::layoutTable() {
     myIndicator->validate();
     const float badgeTop = rackY - myIndicator->height() - m * 0.5f;
     myIndicator->setPosition(rackX, badgeTop);
-    pointIndicator->validate();
-    const float cw = std::max(90 * wr(), pointIndicator->width() + 20 * wr());
-    const float ch = std::max(40 * wr(), pointIndicator->height() + 10 * wr());
-    boardPointCallout->setSize(cw, ch);
-    pointIndicator->setPosition((cw - pointIndicator->width()) / 2, (ch - pointIndicator->height()) / 2);
-    if (auto* arrow = boardPointCallout->getChildByName("arrow")) arrow->setPosition(cw / 2 - arrow->width() / 2, ch);
-    const float calloutTop = rackY - ch - 12 * wr();
-    boardPointCallout->setPosition(rackX + rackW - cw - m, calloutTop);
+    const float calloutTop = BoardPointCallout{boardPointCallout, pointIndicator}.layOut(rackX + rackW, m, rackY);
 
     // The other seats' badges: the side ones centred on the table area.
     const float sideW = OpponentIndicator::SHORT_SIDE * wr();

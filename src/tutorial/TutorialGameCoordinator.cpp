@@ -99,14 +99,7 @@ void TutorialGameCoordinator::setHarvestArray(std::vector<TileId> ids) {
 }
 
 void TutorialGameCoordinator::checkHarvestBlocks() {
-    myHarvestBlocks.clear();
-    for (const auto& ref : myHand) {
-        Block* b = ref.get();
-        if (!b) continue;
-        const bool harvest = std::find(harvestArray.begin(), harvestArray.end(), b->rawIndex) != harvestArray.end();
-        b->setIsHarvest(harvest);
-        if (harvest) myHarvestBlocks.push_back(ref);
-    }
+    myHarvestBlocks = markHarvest(myHand);
     harvestUpdated.dispatch(myHarvestBlocks);
 }
 

@@ -166,15 +166,7 @@ void TutorialScreen::buildLayout() {
     auto middle = group();
     middle->setLayout(std::make_shared<plat::ui::AnchorLayout>());
     middleTableGroup_ = addChild(std::move(middle));
-    auto holder = group();
-    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
-    holderData->setPercentWidth(OpenedSection::ZOOM_OUT_WIDTH);
-    holderData->setPercentHeight(OpenedSection::ZOOM_OUT_HEIGHT);
-    holderData->setHorizontalCenter(0);
-    holderData->setBottom(0);
-    holder->setLayoutData(holderData);
-    openedHolder_ = middleTableGroup_->addChild(std::move(holder));
+    openedHolder_ = middleTableGroup_->addChild(OpenedSection::makeHolder());
     auto opened = std::make_unique<OpenedSection>();
     opened->coordinator = &gc_;
     opened->setLayoutData(fill());
@@ -221,22 +213,9 @@ void TutorialScreen::buildLayout() {
     availableBlockNumLabel = addChild(std::move(count));
 
     // The rack's points in a dark callout pointing down at it.
-    boardPointCallout = addChild(group());
-    if (auto t = ShellServices::texture("callout-background")) {
-        auto bg = std::make_unique<plat::Image>(t);
-        bg->setScale9Grid(plat::Rect{14, 14, 4, 3});
-        bg->setColor(0x000000);
-        boardPointCallout->setBackgroundSkin(std::move(bg));
-    }
-    pointIndicator = boardPointCallout->addChild(std::make_unique<BoardPoint>());
-    if (auto t = ShellServices::texture("callout-arrow-down")) {
-        auto arrow = std::make_unique<plat::Image>(t);
-        arrow->setScale(0.4f * wr());
-        arrow->setColor(0x000000);
-        arrow->setName("arrow");
-        boardPointCallout->addChild(std::move(arrow));
-    }
-    boardPointCallout->setTouchable(false);
+    const auto callout = BoardPointCallout::add(*this);
+    boardPointCallout = callout.group;
+    pointIndicator = callout.point;
 
     // The badges of the scripted opponents. A tap would open the profile of
     // a player the server does not know: the badges take no touches here.
@@ -329,13 +308,7 @@ void TutorialScreen::layoutTable() {
 
     // The points callout above the rack's right end.
     boardPointCallout->validate();
-    pointIndicator->validate();
-    const float cw = std::max(90 * wr(), pointIndicator->width() + 20 * wr());
-    const float ch = std::max(40 * wr(), pointIndicator->height() + 10 * wr());
-    boardPointCallout->setSize(cw, ch);
-    pointIndicator->setPosition((cw - pointIndicator->width()) / 2, (ch - pointIndicator->height()) / 2);
-    if (auto* arrow = boardPointCallout->getChildByName("arrow")) arrow->setPosition(cw / 2 - arrow->width() / 2, ch);
-    boardPointCallout->setPosition(rackX + rackW - cw - m, rackY - ch - 12 * wr());
+    BoardPointCallout{boardPointCallout, pointIndicator}.layOut(rackX + rackW, m, rackY);
 
     // The badges round the table area; the action bar over it, below the
     // header. The bar shows only what lies within it: a button slid out
