@@ -860,6 +860,9 @@ void GameScreen::revealDrawnTile(const Json& takenBlock) {
     if (tile) {
         tile->updateBlock(face->value, face->colorIndex, face->rawIndex, face->isOkey, face->isFakeOkey, face->isClosed);
         okeyBoard->addToBlockArray(*tile);
+        // Dropped face down before the face came: the scans of that drop
+        // saw no face, so the rack is scored again with it.
+        if (okeyBoard->indexOf(dynamic_cast<const Slot*>(tile->parent())) >= 0) okeyBoard->calculateBoard();
     } else {
         auto made = std::make_unique<Block>(0, 0, PILE_PLACEHOLDER_ID, false, false, true);
         made->updateBlock(face->value, face->colorIndex, face->rawIndex, face->isOkey, face->isFakeOkey, face->isClosed);
