@@ -277,6 +277,9 @@ TEST_F(PixelTest, ADecodedPictureLivesOnTheGpuOnlyAndComesBackWhenAsked) {
     std::filesystem::remove(path);
     ASSERT_TRUE(picture);
     ASSERT_TRUE(picture->canDecodeAgain());
+    EXPECT_FALSE(picture->holdsPixels()) << "not drawn yet: only the encoded picture is held";
+    EXPECT_EQ(picture->pixelWidth(), 8);
+    EXPECT_EQ(picture->pixelHeight(), 4);
     auto made = solid(4, 4, {0, 0, 255, 255});  // made by code: nothing to decode it from
 
     Stage stage(20, 10, 0x000000);
