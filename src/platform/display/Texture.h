@@ -43,6 +43,8 @@ struct TextureGpuSlot {
     uint64_t context = 0;      // the renderer that owns the names
     uint64_t uploadedVersion = 0;
     bool mipmapped = false;
+    uint64_t lastFrame = 0;  // the renderer's frame that last drew it
+    int64_t lastMs = 0;      // and when, on the loop's clock
 };
 
 class Texture : public std::enable_shared_from_this<Texture> {
