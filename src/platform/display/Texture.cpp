@@ -62,7 +62,7 @@ std::shared_ptr<Texture> Texture::blank(float width, float height, float scale) 
 }
 
 std::shared_ptr<Texture> Texture::fromPngMemory(const uint8_t* data, std::size_t size, float scale) {
-    auto t = decodePng(data, size, scale);
+    auto t = decodePng(data, size, scale, /*keepPixels=*/false);
     if (!t) return nullptr;
     // The encoded image is what a photo costs on disk, a fraction of its pixels.
     t->encodedCopy_ = std::make_shared<const std::vector<uint8_t>>(data, data + size);
@@ -72,7 +72,7 @@ std::shared_ptr<Texture> Texture::fromPngMemory(const uint8_t* data, std::size_t
 }
 
 std::shared_ptr<Texture> Texture::fromStaticPng(const uint8_t* data, std::size_t size, float scale) {
-    auto t = decodePng(data, size, scale);
+    auto t = decodePng(data, size, scale, /*keepPixels=*/false);
     if (!t) return nullptr;
     t->encoded_ = data;
     t->encodedSize_ = size;
@@ -110,7 +110,7 @@ std::vector<uint8_t> Texture::takePixelsForUpload() {
     return out;
 }
 
-std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, std::size_t size, float scale) {
+std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, std::size_t size, float scale, bool keepPixels) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp) || w > MAX_SIDE || h > MAX_SIDE) {
@@ -121,6 +121,19 @@ std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, std::size_t siz
     if (!px) {
         Logger::warning(std::string("Texture: PNG decode failed: ") + stbi_failure_reason());
         return nullptr;
+    }
+    if (!keepPixels) {
+        // Decoded in full so that a damaged file fails here, but the pixels
+        // are had again only when the picture is first drawn or read: an
+        // atlas a screen never shows costs its encoded bytes alone.
+        stbi_image_free(px);
+        if (!(scale > 0)) return nullptr;
+        auto t = std::shared_ptr<Texture>(new Texture());
+        t->pixelWidth_ = w;
+        t->pixelHeight_ = h;
+        t->scale_ = scale;
+        t->region_ = {0, 0, w / scale, h / scale};
+        return t;
     }
     std::vector<uint8_t> rgba(px, px + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(px);
@@ -135,7 +148,7 @@ std::shared_ptr<Texture> Texture::fromPngFile(const std::string& path, float sca
     }
     auto bytes = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
                                                         std::istreambuf_iterator<char>());
-    auto t = decodePng(bytes->data(), bytes->size(), scale);
+    auto t = decodePng(bytes->data(), bytes->size(), scale, /*keepPixels=*/false);
     if (!t) {
         Logger::warning("Texture: cannot decode " + path);
         return nullptr;

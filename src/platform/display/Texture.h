@@ -3,10 +3,11 @@
 // works without any GPU; the renderer uploads it lazily into `gpu`.
 //
 // A texture decoded from an image keeps the encoded image (or, for data
-// compiled in, a pointer to it) and lets the renderer take its decoded
-// pixels on upload: the picture then lives on the GPU alone, and is decoded
-// again only if asked for (another context, or pixels() itself). Alpha hit
-// tests after that keep an alpha mask, a quarter of the size.
+// compiled in, a pointer to it) and holds no decoded pixels until they are
+// first asked for, mostly by the renderer's upload on first draw, which takes
+// them: the picture then lives on the GPU alone, and is decoded again only if
+// asked for (another context, or pixels() itself). Alpha hit tests keep an
+// alpha mask, a quarter of the size.
 //
 // A root texture owns pixels (straight, not premultiplied, alpha). A
 // sub-texture is a region of a parent texture, in the parent's points, with
@@ -42,6 +43,8 @@ struct TextureGpuSlot {
     uint64_t context = 0;      // the renderer that owns the names
     uint64_t uploadedVersion = 0;
     bool mipmapped = false;
+    uint64_t lastFrame = 0;  // the renderer's frame that last drew it
+    int64_t lastMs = 0;      // and when, on the loop's clock
 };
 
 class Texture : public std::enable_shared_from_this<Texture> {
@@ -134,7 +137,9 @@ private:
     float scale_ = 1;
     Matrix uv_;  // content (u, v) -> root (u, v)
 
-    static std::shared_ptr<Texture> decodePng(const uint8_t* data, std::size_t size, float scale);
+    // Without keepPixels the caller must attach the encoded image: the pixels
+    // are decoded again from it when first asked for.
+    static std::shared_ptr<Texture> decodePng(const uint8_t* data, std::size_t size, float scale, bool keepPixels);
     bool decodeAgain(std::vector<uint8_t>& out) const;
 
     int pixelWidth_ = 0;

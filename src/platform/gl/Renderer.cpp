@@ -9,6 +9,7 @@
 
 #include "platform/core/Logger.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Runtime.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Painter.h"
@@ -283,6 +284,8 @@ bool Renderer::ensureTexture(Texture& root, TextureSmoothing smoothing, bool rep
         g.mipmapped = false;
         samplers_.erase(g.texture);
     }
+    g.lastFrame = frame_;
+    g.lastMs = nowMs_;
     bindTexture(g.texture);
     bool pot = isPowerOfTwo(w) && isPowerOfTwo(h);
     if (smoothing == TextureSmoothing::Trilinear) {
@@ -645,6 +648,8 @@ void Renderer::flushRenderTarget(Texture& root, int depth) {
 void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
     resetStats();
     collectGarbage();
+    ++frame_;
+    nowMs_ = Runtime::hasCurrent() ? Runtime::current().nowMs() : nowMs_;
     uploaded_ = nullptr;
     {
         Painter painter(frameList_);
@@ -661,6 +666,7 @@ void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     execute(frameList_, t);
+    releaseIdleTextures(nowMs_);
     if (uploadedBytes_ > 0) {
         // The pictures handed over this frame are freed: give the memory back.
         uploadedBytes_ = 0;
@@ -673,6 +679,7 @@ std::vector<uint8_t> Renderer::renderToPixels(const DisplayObject& object, int w
     resetStats();
     collectGarbage();
     uploaded_ = nullptr;
+    ++frame_;
     if (width <= 0 || height <= 0 || !(ppp > 0)) return {};
     int pw = std::clamp(static_cast<int>(std::lround(width * ppp)), 1, MAX_TEMP_SIDE * 2);
     int ph = std::clamp(static_cast<int>(std::lround(height * ppp)), 1, MAX_TEMP_SIDE * 2);
@@ -713,6 +720,26 @@ std::vector<uint8_t> Renderer::readFramebuffer(int width, int height) {
     for (int y = 0; y < height; ++y)
         std::memcpy(out.data() + y * row, raw.data() + (height - 1 - y) * row, row);
     return out;
+}
+
+void Renderer::releaseIdleTextures(int64_t nowMs) {
+    bool released = false;
+    std::erase_if(gpuObjects_, [&](const GpuObjects& o) {
+        if (o.framebuffer || !o.name) return false;
+        auto t = o.texture.lock();
+        if (!t || t->gpu.texture != o.name || t->gpu.context != id_) return false;
+        // A picture made by code has nothing to come back from.
+        if (!t->canDecodeAgain() || t->renderTarget()) return false;
+        if (frame_ - t->gpu.lastFrame < IDLE_FRAMES || nowMs - t->gpu.lastMs < IDLE_MS) return false;
+        glDeleteTextures(1, &o.name);
+        samplers_.erase(o.name);
+        if (currentTexture_ == o.name) currentTexture_ = 0;
+        t->gpu = {};
+        released = true;
+        return true;
+    });
+    // The GL implementation may keep the texels in this process.
+    if (released) memory::trim();
 }
 
 void Renderer::collectGarbage() {

@@ -54,6 +54,13 @@ public:
 
     // Frees GL objects of textures that have been released.
     void collectGarbage();
+    // Gives up the GPU copy of each picture that can be decoded again and was
+    // not drawn in the last IDLE_FRAMES frames nor for IDLE_MS (the screen
+    // that showed it is gone); it is uploaded again when next drawn. Called
+    // by renderStage after each frame.
+    void releaseIdleTextures(int64_t nowMs);
+    static constexpr uint64_t IDLE_FRAMES = 30;
+    static constexpr int64_t IDLE_MS = 3000;
 
 private:
     struct Program;
@@ -116,6 +123,8 @@ private:
     RenderStats stats_;
     DrawList frameList_;
     std::size_t uploadedBytes_ = 0;  // since memory was last handed back
+    uint64_t frame_ = 0;
+    int64_t nowMs_ = 0;
 };
 
 }  // namespace plat::gl

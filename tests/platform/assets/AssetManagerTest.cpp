@@ -104,6 +104,8 @@ TEST_F(AssetStore, LoadsTheCommittedFolderWithEveryGameTextureAndSound) {
         ASSERT_NE(t, nullptr) << name;
         EXPECT_GT(t->width(), 0) << name;
         EXPECT_GT(t->height(), 0) << name;
+        // Nothing is drawn here: a picture holds its pixels only once it is.
+        EXPECT_FALSE(t->holdsPixels()) << name;
     }
     for (const char* name : GAME_SOUNDS) {
         auto s = am.getSound(name);

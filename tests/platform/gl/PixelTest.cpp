@@ -277,6 +277,9 @@ TEST_F(PixelTest, ADecodedPictureLivesOnTheGpuOnlyAndComesBackWhenAsked) {
     std::filesystem::remove(path);
     ASSERT_TRUE(picture);
     ASSERT_TRUE(picture->canDecodeAgain());
+    EXPECT_FALSE(picture->holdsPixels()) << "not drawn yet: only the encoded picture is held";
+    EXPECT_EQ(picture->pixelWidth(), 8);
+    EXPECT_EQ(picture->pixelHeight(), 4);
     auto made = solid(4, 4, {0, 0, 255, 255});  // made by code: nothing to decode it from
 
     Stage stage(20, 10, 0x000000);
@@ -309,4 +312,56 @@ TEST_F(PixelTest, ADecodedPictureLivesOnTheGpuOnlyAndComesBackWhenAsked) {
     ASSERT_EQ(p.size(), 8u * 4 * 4);
     EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(p[(5 * 4) + 3], 0);
+}
+
+TEST_F(PixelTest, APictureNoLongerDrawnGivesUpItsGpuCopyAndComesBackWhenShownAgain) {
+    Pixels png;
+    png.width = 4;
+    png.height = 4;
+    png.rgba.assign(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < png.rgba.size(); i += 4) png.rgba[i] = png.rgba[i + 3] = 255;
+    const auto path = (std::filesystem::path(OKEY_BINARY_DIR) / "gl_idle_test.png").string();
+    ASSERT_TRUE(gl::writePng(png, path));
+    auto picture = Texture::fromPngFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(picture);
+    auto made = solid(4, 4, {0, 0, 255, 255});
+
+    ASSERT_TRUE(gl::OffscreenContext::instance()->makeCurrent());
+    gl::Renderer renderer;
+    Stage stage(8, 4, 0x000000);
+    auto* image = stage.addChild(std::make_unique<Image>(picture));
+    auto* other = stage.addChild(std::make_unique<Image>(made));
+    other->setX(4);
+    renderer.renderToPixels(stage, 8, 4, 0, 1);
+    ASSERT_NE(picture->gpu.texture, 0u);
+    ASSERT_NE(made->gpu.texture, 0u);
+
+    struct Case {
+        uint64_t frames;
+        int64_t ms;
+        bool released;
+    };
+    const Case cases[] = {
+        {gl::Renderer::IDLE_FRAMES, gl::Renderer::IDLE_MS - 1, false},  // not long enough
+        {1, gl::Renderer::IDLE_MS, false},                              // not enough frames
+        {gl::Renderer::IDLE_FRAMES, gl::Renderer::IDLE_MS, true},
+    };
+    for (const Case& c : cases) {
+        image->setVisible(true);
+        renderer.renderToPixels(stage, 8, 4, 0, 1);  // drawn at time 0
+        ASSERT_NE(picture->gpu.texture, 0u);
+        image->setVisible(false);
+        for (uint64_t i = 0; i < c.frames; ++i) renderer.renderToPixels(stage, 8, 4, 0, 1);
+        renderer.releaseIdleTextures(c.ms);
+        EXPECT_EQ(picture->gpu.texture == 0, c.released) << c.frames << " frames, " << c.ms << " ms";
+        EXPECT_NE(made->gpu.texture, 0u) << "made by code: kept, nothing to have it again from";
+    }
+    EXPECT_FALSE(picture->holdsPixels());
+
+    image->setVisible(true);
+    auto px = renderer.renderToPixels(stage, 8, 4, 0, 1);
+    ASSERT_EQ(px.size(), 8u * 4 * 4);
+    EXPECT_EQ((Rgba{px[0], px[1], px[2], px[3]}), (Rgba{255, 0, 0, 255})) << "uploaded again";
+    EXPECT_FALSE(picture->holdsPixels());
 }
