@@ -91,7 +91,7 @@ void RollButtons::initialize() {
         connections_ += raw->triggered.add([this, i] { buttonTapped(i); });
     }
     connections_ += touch.add([this](plat::TouchEvent& e) { onTouch(e); });
-    connections_ += enterFrame.add([this](int64_t) { frameStep(); });
+    startStepping();
 
     // The intro: one whole turn with an elastic end.
     scroll_ = 0;
@@ -106,6 +106,12 @@ int RollButtons::frontIndex() const {
     for (int i = 1; i < 4; ++i)
         if (getChildIndex(buttonArray_[i]) > getChildIndex(buttonArray_[front])) front = i;
     return front;
+}
+
+// The ring is stepped each frame only while it moves, so a still lobby lets
+// the loop sleep.
+void RollButtons::startStepping() {
+    if (!stepping_.connected()) stepping_ = plat::ScopedConnection(enterFrame.add([this](int64_t) { frameStep(); }));
 }
 
 void RollButtons::frameStep() {
@@ -131,6 +137,7 @@ void RollButtons::frameStep() {
             moveRing(nearestQuarter(scroll_), STEP_SECONDS, false, plat::Ease::QuadOut);
         }
     }
+    if (!isDown_ && thrust_ == 0 && touchId_ < 0 && !ring_.active()) stepping_.disconnect();
 }
 
 void RollButtons::moveRing(float to, double seconds, bool holds, plat::Ease ease) {
@@ -144,6 +151,7 @@ void RollButtons::moveRing(float to, double seconds, bool holds, plat::Ease ease
         tween->onComplete([this] { isDown_ = false; });
     }
     ring_ = plat::ScopedAnim(tween->handle());
+    startStepping();
 }
 
 void RollButtons::onTouch(plat::TouchEvent& e) {
@@ -151,6 +159,7 @@ void RollButtons::onTouch(plat::TouchEvent& e) {
         const plat::Touch* t = e.getTouch(this, plat::TouchPhase::Began);
         if (!t) return;
         touchId_ = t->id;
+        startStepping();
         ring_.kill();
         isDown_ = true;
         isSnapped_ = false;
@@ -160,6 +169,7 @@ void RollButtons::onTouch(plat::TouchEvent& e) {
     const plat::Touch* t = e.getTouch(this, std::nullopt, touchId_);
     if (!t) return;
     if (t->phase == plat::TouchPhase::Moved) {
+        startStepping();
         const plat::Point move = t->getMovement(*this);
         thrust_ -= 2 * (move.x / static_cast<float>(StaticPool::STAGE_WIDTH));
         std::erase_if(snapMarks_, [](const plat::ScopedTimer& m) { return !m.active(); });

@@ -59,6 +59,7 @@ public:
 
     // One frame of the ring (positions, order, scale, coasting, snap).
     void frameStep();
+    void startStepping();
     // A tap on a carousel button, as the touch rules take it.
     void buttonTapped(int index);
 
@@ -90,6 +91,7 @@ private:
     plat::ScopedTimer searchTimer_;
     URLLoaderHandle tutorialRequest_;
     plat::ConnectionBag connections_;
+    plat::ScopedConnection stepping_;
 };
 
 }  // namespace okey
