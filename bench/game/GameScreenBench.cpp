@@ -7,7 +7,7 @@
 //
 // Ends with: game-screen draw_calls=<n> cpu_us=<median> objects=<n>
 // With BENCH_DUMP set it first lists the frame's batches and mask commands,
-// to see what splits them.
+// to see what splits them; BENCH_PNG=<path> writes the frame as a picture.
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "panels/ProfileButton.h"
 
 #include "panels/SeatBadge.h"
-#include "platform/display/Mesh.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/RoundMask.h"
 #include "shell/controls/ShellServices.h"
 
 namespace okey {
@@ -65,8 +65,7 @@ void ProfileButton::build() {
     photo->setScaleMode(plat::ui::ScaleMode::FillCrop);
     photo->setPosition(PHOTO_INSET * r, PHOTO_INSET * r);
     photo->setTouchable(false);
-    // A disc mesh cuts the photo round on the CPU, without a stencil pass.
-    photo->setMask(plat::Mesh::ellipse(PHOTO_SIDE * r, PHOTO_SIDE * r));
+    photo->setMask(roundMask(PHOTO_SIDE * r));
     photo_ = addChild(std::move(photo));
     photoError_ = SeatBadge::standInOnError(*photo_);
 
