@@ -335,11 +335,13 @@ void Painter::appendPiece(uint32_t batch, uint32_t firstWord, uint32_t numWords,
     auto& pieces = staging_.pieces;
     DrawList::BatchArea& a = staging_.areas[batch];
     if (a.lastPiece != NO_PIECE && a.lastPiece + 1 == pieces.size()) {
-        // Straight after its own last piece: one longer piece.
         DrawList::Piece& p = pieces.back();
-        p.numWords += numWords;
-        p.numIndices += numIndices;
-        return;
+        if (p.firstWord + p.numWords == firstWord && p.firstIndex + p.numIndices == firstIndex) {
+            // Straight after its own last piece: one longer piece.
+            p.numWords += numWords;
+            p.numIndices += numIndices;
+            return;
+        }
     }
     const uint32_t at = static_cast<uint32_t>(pieces.size());
     pieces.push_back({batch, firstWord, numWords, firstIndex, numIndices, NO_PIECE});

@@ -48,37 +48,25 @@ void main() {
     gl_FragColor = vColor;
 }
 )";
+
+std::shared_ptr<const ShaderProgram> make(const char* name, const char* fragment, bool textured) {
+    auto p = std::make_shared<ShaderProgram>();
+    p->name = name;
+    p->vertexSource = STD_VERTEX;
+    p->fragmentSource = fragment;
+    p->textured = textured;
+    return p;
+}
 }  // namespace
 
 std::shared_ptr<const ShaderProgram> ShaderProgram::standard(bool textured) {
-    static const std::shared_ptr<const ShaderProgram> tex = [] {
-        auto p = std::make_shared<ShaderProgram>();
-        p->name = "std.textured";
-        p->vertexSource = STD_VERTEX;
-        p->fragmentSource = STD_FRAGMENT_TEXTURED;
-        p->textured = true;
-        return p;
-    }();
-    static const std::shared_ptr<const ShaderProgram> col = [] {
-        auto p = std::make_shared<ShaderProgram>();
-        p->name = "std.color";
-        p->vertexSource = STD_VERTEX;
-        p->fragmentSource = STD_FRAGMENT_COLOR;
-        p->textured = false;
-        return p;
-    }();
+    static const auto tex = make("std.textured", STD_FRAGMENT_TEXTURED, true);
+    static const auto col = make("std.color", STD_FRAGMENT_COLOR, false);
     return textured ? tex : col;
 }
 
 std::shared_ptr<const ShaderProgram> ShaderProgram::standardMixed() {
-    static const std::shared_ptr<const ShaderProgram> mixed = [] {
-        auto p = std::make_shared<ShaderProgram>();
-        p->name = "std.mixed";
-        p->vertexSource = STD_VERTEX;
-        p->fragmentSource = STD_FRAGMENT_MIXED;
-        p->textured = true;
-        return p;
-    }();
+    static const auto mixed = make("std.mixed", STD_FRAGMENT_MIXED, true);
     return mixed;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "TestFont.h"
+#include "TestStyle.h"
 
 using namespace plat;
 
@@ -39,21 +40,8 @@ std::vector<Point> positions(const DrawList& l, const DrawBatch& b) {
     return out;
 }
 
-// Drops texels under half alpha: a mask with it is shaped by its texture.
-class ThresholdStyle : public MeshStyle {
-public:
-    std::shared_ptr<const ShaderProgram> program(bool textured) const override {
-        if (!textured) return ShaderProgram::standard(false);
-        static auto p = [] {
-            auto s = std::make_shared<ShaderProgram>(*ShaderProgram::standard(true));
-            s->name = "test.threshold";
-            s->extraAttributes = {{"aThreshold", 1}};
-            return s;
-        }();
-        return p;
-    }
-    void writeExtra(int, float* out) const override { out[0] = 0.5f; }
-};
+// A program of its own: as a mask it takes the stencil.
+using OwnProgramStyle = okey_test::ExtraFloatStyle;
 
 struct Art {
     std::shared_ptr<Texture> sheet = Texture::fromPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
@@ -194,8 +182,8 @@ TEST(Batching, MasksAndFiltersEndTheRunTheirNeighboursMayJoin) {
     art.image(stage, "face", 0, 0);
     auto* masked = art.image(stage, "face", 50, 0);
     auto shape = std::make_unique<Image>(art.other);
-    shape->setStyle(std::make_unique<ThresholdStyle>());
-    masked->setMask(std::move(shape));  // shaped by texels: the stencil
+    shape->setStyle(std::make_unique<OwnProgramStyle>());
+    masked->setMask(std::move(shape));  // a program of its own: the stencil
     art.image(stage, "face", 100, 0);
     auto* glowing = art.image(stage, "face", 150, 0);
     glowing->setFilter(std::make_shared<GlowFilter>(0xFF0000, 1, 1, 1));
@@ -214,7 +202,7 @@ TEST(Batching, AStencilMaskWhoseContentDrawsNothingIsLeftOut) {
     art.image(stage, "face", 0, 0);
     auto* group = stage.addChild(std::make_unique<Sprite>());
     auto shape = std::make_unique<Image>(art.other);
-    shape->setStyle(std::make_unique<ThresholdStyle>());
+    shape->setStyle(std::make_unique<OwnProgramStyle>());
     group->setMask(std::move(shape));
     auto* bar = quad(*group, 0, 0, 10, 10);
     bar->setVisible(false);
@@ -251,9 +239,9 @@ TEST(Batching, ConvexMasksAndClipRectanglesCutTheTrianglesOnTheCpu) {
              m->setPosition(10, 10);
              s.setMask(std::move(m));
          }, {10, 10, 20, 20}, 0},
-        {"a mask shaped by its texels stays on the stencil", [](Sprite& s) {
+        {"a mask with a program of its own stays on the stencil", [](Sprite& s) {
              auto m = std::make_unique<Image>(Texture::fromPixels(4, 4, std::vector<uint8_t>(64, 255)));
-             m->setStyle(std::make_unique<ThresholdStyle>());
+             m->setStyle(std::make_unique<OwnProgramStyle>());
              s.setMask(std::move(m));
          }, {0, 0, 40, 40}, 1},
         {"a ring is not convex: the stencil", [](Sprite& s) {

@@ -12,24 +12,12 @@
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "TestFont.h"
+#include "TestStyle.h"
 
 using namespace plat;
 
 namespace {
-class ExtraStyle : public MeshStyle {
-public:
-    std::shared_ptr<const ShaderProgram> program(bool textured) const override {
-        if (!textured) return ShaderProgram::standard(false);
-        static auto p = [] {
-            auto s = std::make_shared<ShaderProgram>(*ShaderProgram::standard(true));
-            s->name = "test.extra";
-            s->extraAttributes = {{"aThreshold", 1}};
-            return s;
-        }();
-        return p;
-    }
-    void writeExtra(int, float* out) const override { out[0] = 0.25f; }
-};
+using ExtraStyle = okey_test::ExtraFloatStyle;
 
 std::vector<DrawList::Op> ops(const DrawList& l) {
     std::vector<DrawList::Op> out;
