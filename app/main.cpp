@@ -1,11 +1,11 @@
-// okey-client: reads settings, opens the window and starts the shell on the loop.
+// okey-client: reads settings, opens the window and runs the application on the loop.
 #include <SDL.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/Application.h"
 #include "link/rest/URLPool.h"
-#include "lobby/AuthService.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
@@ -15,7 +15,6 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/Settings.h"
-#include "shell/CustomBootstrap.h"
 
 int main(int argc, char** argv) {
     plat::SettingsResult resolved = plat::SettingsResolver().resolve(argc, argv);
@@ -59,9 +58,8 @@ int main(int argc, char** argv) {
             plat::Stage stage(static_cast<float>(settings.windowWidth), static_cast<float>(settings.windowHeight),
                               0x000000);
             {
-                okey::AuthService auth;
-                okey::CustomBootstrap bootstrap(runtime, stage, auth);
-                bootstrap.connectLifecycle(window->activated, window->deactivated);
+                okey::Application app(runtime, stage, settings);
+                app.connectLifecycle(window->activated, window->deactivated);
                 plat::ScopedConnection onClose = window->closeRequested.add([&] { runtime.quit(); });
                 window->attach(runtime, stage);
                 runtime.run();

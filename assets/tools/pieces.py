@@ -124,19 +124,26 @@ def round_button(w, h, color="blue", icon_name="question", **_):
 
 
 @kind
-def quick_message(w, h, icon_name="wave", color=(0xF4, 0xF1, 0xE8), **_):
-    """A chat phrase button: a light pill with a picture at its left; the
-    phrase is written over it by the chat panel."""
+def quick_message(w, h, icon_name="wave", color=(0xF4, 0xF1, 0xE8), label_text="", **_):
+    """A chat phrase button: a light pill with a picture at its left and the
+    phrase it sends baked in beside it (one texture per language)."""
     surf, ctx = new_surface(w, h)
     c = tuple(color) if isinstance(color, list) else color
     light = mix(c, (255, 255, 255), 0.6)
     dark = mix(c, (0x40, 0x38, 0x30), 0.55)
     glossy(ctx, 3, 2, w - 6, h - 8, (h - 8) / 2, (light, c, dark))
     bh = h - 8
-    ctx.arc(3 + bh / 2 + 2, 2 + bh * 0.46, bh * 0.38, 0, 2 * math.pi)
+    ix = 3 + bh / 2 + 2
+    ctx.arc(ix, 2 + bh * 0.46, bh * 0.38, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.85)
     ctx.fill()
-    icon(ctx, icon_name, 3 + bh / 2 + 2, 2 + bh * 0.46, bh * 0.56)
+    icon(ctx, icon_name, ix, 2 + bh * 0.46, bh * 0.56)
+    if label_text:
+        # dark letters on the light pill, between the picture and the round end
+        tx0 = ix + bh * 0.46
+        tx1 = w - 3 - bh * 0.32
+        label(ctx, label_text, (tx0 + tx1) / 2, 2 + bh * 0.46, tx1 - tx0, bh * 0.5,
+              fill=rgb(mix(c, (0x2A, 0x22, 0x1A), 0.85)), stroke=None, shadow_a=0)
     return shadow(surf, 3, (0, 3), 0.35)
 
 

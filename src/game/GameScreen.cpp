@@ -6,6 +6,7 @@
 #include "link/codes/SocketCodes.h"
 #include "panels/BoardPoint.h"
 #include "panels/ChatScreen.h"
+#include "panels/StickDrawer.h"
 #include "panels/ClockHelper.h"
 #include "panels/GameClock.h"
 #include "panels/TurnClock.h"
@@ -190,15 +191,7 @@ void GameScreen::buildLayout() {
     auto middle = group();
     middle->setLayout(std::make_shared<plat::ui::AnchorLayout>());
     middleTableGroup = mainGroup->addChild(std::move(middle));
-    auto holder = group();
-    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
-    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
-    holderData->setPercentWidth(OpenedSection::ZOOM_OUT_WIDTH);
-    holderData->setPercentHeight(OpenedSection::ZOOM_OUT_HEIGHT);
-    holderData->setHorizontalCenter(0);
-    holderData->setBottom(0);
-    holder->setLayoutData(holderData);
-    openedHolder_ = middleTableGroup->addChild(std::move(holder));
+    openedHolder_ = middleTableGroup->addChild(OpenedSection::makeHolder());
     auto opened = std::make_unique<OpenedSection>();
     opened->coordinator = gc_.get();
     opened->setLayoutData(fill());
@@ -247,28 +240,17 @@ void GameScreen::buildLayout() {
     openThreshold = addChild(std::move(threshold));
 
     // The rack's points in a callout pointing down at it.
-    boardPointCallout = addChild(group());
-    if (auto t = ShellServices::texture("callout-background")) {
-        auto bg = std::make_unique<plat::Image>(t);
-        bg->setScale9Grid(plat::Rect{14, 14, 4, 3});
-        bg->setColor(0x000000);
-        boardPointCallout->setBackgroundSkin(std::move(bg));
-    }
-    pointIndicator = boardPointCallout->addChild(std::make_unique<BoardPoint>());
-    if (auto t = ShellServices::texture("callout-arrow-down")) {
-        auto arrow = std::make_unique<plat::Image>(t);
-        arrow->setScale(0.4f * wr());
-        arrow->setName("arrow");
-        arrow->setColor(0x000000);
-        boardPointCallout->addChild(std::move(arrow));
-    }
-    boardPointCallout->setTouchable(false);
+    const auto callout = BoardPointCallout::add(*this);
+    boardPointCallout = callout.group;
+    pointIndicator = callout.point;
 
     opponentsGroup = addChild(std::make_unique<Opponents>());
     nlohmann::json me = nullptr;
     if (gc_->myInfo) me = {{"name", gc_->myInfo->name}, {"photo", gc_->myInfo->photo}};
     myIndicator = addChild(std::make_unique<MyIndicator>(me));
-    gamePanelGroup = addChild(std::make_unique<TablePanel>());
+    // The table's rules as joined, and its hand.
+    gamePanelGroup = addChild(
+        std::make_unique<TablePanel>(chatRelay_, gc_->roomSettings.value_or(RoomSettings{}), gc_->currentRound));
 
     auto discards = std::make_unique<DefaultButton>();
     discards->setLabel("Atılanlar");
@@ -298,7 +280,7 @@ void GameScreen::buildLayout() {
 
     // The table menu slides in from the right; the drawer takes touches only
     // while it is open.
-    auto drawer = std::make_unique<plat::ui::Drawers>();
+    auto drawer = std::make_unique<StickDrawer>();
     auto layer = group();
     drawerLayer = layer.get();
     drawer->setContent(std::move(layer));
@@ -309,10 +291,7 @@ void GameScreen::buildLayout() {
         menu = std::move(box);
     }
     drawer->setRightDrawer(std::move(menu));
-    drawer->setOverlay(0x000000, 0.4f);
-    drawer->setTouchable(false);
     gameDrawer = addChild(std::move(drawer));
-    connections_ += gameDrawer->openComplete.add([this] { gameDrawer->setTouchable(true); });
     connections_ += gameDrawer->closeComplete.add([this] { gameDrawer->setTouchable(false); });
 
     wirePiles();
@@ -372,14 +351,7 @@ void GameScreen::layoutTable() {
     myIndicator->validate();
     const float badgeTop = rackY - myIndicator->height() - m * 0.5f;
     myIndicator->setPosition(rackX, badgeTop);
-    pointIndicator->validate();
-    const float cw = std::max(90 * wr(), pointIndicator->width() + 20 * wr());
-    const float ch = std::max(40 * wr(), pointIndicator->height() + 10 * wr());
-    boardPointCallout->setSize(cw, ch);
-    pointIndicator->setPosition((cw - pointIndicator->width()) / 2, (ch - pointIndicator->height()) / 2);
-    if (auto* arrow = boardPointCallout->getChildByName("arrow")) arrow->setPosition(cw / 2 - arrow->width() / 2, ch);
-    const float calloutTop = rackY - ch - 12 * wr();
-    boardPointCallout->setPosition(rackX + rackW - cw - m, calloutTop);
+    const float calloutTop = BoardPointCallout{boardPointCallout, pointIndicator}.layOut(rackX + rackW, m, rackY);
 
     // The other seats' badges: the side ones centred on the table area.
     const float sideW = OpponentIndicator::SHORT_SIDE * wr();
@@ -388,8 +360,10 @@ void GameScreen::layoutTable() {
 
     // The top band: the chat and gift buttons, the top seat's discards, the
     // top badge, the right seat's discards, zoom and options.
+    // The information panel stands right of the left badge, above the
+    // arranging buttons, and reaches below the band.
     gamePanelGroup->validate();
-    gamePanelGroup->setPosition(m, m);
+    gamePanelGroup->setPosition(sideW + m, m);
     const float cornerLW = 96 * hr(), cornerLH = 136 * hr();
     const float cornerRW = 96 * wr(), cornerRH = 136 * wr();
     optionsButton->validate();
@@ -397,12 +371,11 @@ void GameScreen::layoutTable() {
     optionsButton->setPosition(W - optionsButton->width() - m, m);
     zoomButton->setPosition(W - optionsButton->width() - 2 * m - zoomButton->width(), m);
     leftTopBlockGroup->setSize(cornerLW, cornerLH);
-    leftTopBlockGroup->setPosition(m + gamePanelGroup->width() + m, m);
+    leftTopBlockGroup->setPosition(gamePanelGroup->x() + gamePanelGroup->width() + m, m);
     rightTopBlockGroup->setSize(cornerRW, cornerRH);
     rightTopBlockGroup->setPosition(zoomButton->x() - m - cornerRW, m);
-    const float topBand = std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height(),
-                                    gamePanelGroup->height()}) +
-                          2 * m;
+    const float topBand =
+        std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height()}) + 2 * m;
 
     // The action bar covers the screen right of the left badge; each button
     // is placed along its edge: the arranging ones above the player's badge,
@@ -421,6 +394,9 @@ void GameScreen::layoutTable() {
     const float alignH = heightOf(bar.doubleAlignButton.get());
     place(bar.doubleAlignButton.get(), badgeTop - m - alignH / 2);
     place(bar.serialAlignButton.get(), badgeTop - 2 * m - alignH * 1.5f);
+    // The information panel ends above the arranging buttons.
+    const float alignTop = badgeTop - 2 * m - 2 * alignH;
+    gamePanelGroup->setHeight(std::max(1.0f, std::min(InGamePanel::DESIGN_HEIGHT * hr(), alignTop - 2 * m)));
     const float openH = heightOf(bar.serialOpenButton.get());
     const float clockY = static_cast<float>(TurnClock::HEIGHT_SHARE) * H;
     const float clockR = CLOCK_RADIUS * hr();
@@ -610,7 +586,7 @@ void GameScreen::startGame() {
     if (!gc_->isTournament) gameButtonGroup->showAlignButtons();
     connectActions();
     gameButtonGroup->alignSerial.dispatch();
-    gamePanelGroup->giftButton->setEnabled(true);
+    gamePanelGroup->setGiftButtonEnabled(true);
 }
 
 void GameScreen::connectActions() {
@@ -884,6 +860,9 @@ void GameScreen::revealDrawnTile(const Json& takenBlock) {
     if (tile) {
         tile->updateBlock(face->value, face->colorIndex, face->rawIndex, face->isOkey, face->isFakeOkey, face->isClosed);
         okeyBoard->addToBlockArray(*tile);
+        // Dropped face down before the face came: the scans of that drop
+        // saw no face, so the rack is scored again with it.
+        if (okeyBoard->indexOf(dynamic_cast<const Slot*>(tile->parent())) >= 0) okeyBoard->calculateBoard();
     } else {
         auto made = std::make_unique<Block>(0, 0, PILE_PLACEHOLDER_ID, false, false, true);
         made->updateBlock(face->value, face->colorIndex, face->rawIndex, face->isOkey, face->isFakeOkey, face->isClosed);
@@ -920,7 +899,6 @@ void GameScreen::showFinishedUser(const Json& record) {
 }
 
 void GameScreen::sendGiftToSlot(const Json& record) {
-    if (Tutorial* tour = Tutorial::activeTutorial()) tour->exit();
     auto seatOf = [](const Json& who) -> std::optional<unsigned> {
         if (!who.is_object()) return std::nullopt;
         auto it = who.find("slot");
@@ -940,6 +918,10 @@ void GameScreen::sendGiftToSlot(const Json& record) {
         plat::Logger::warning("GameScreen: gift between seats that are no seats: " + record.dump());
         return;
     }
+    // The echo of the player's own gift ends the gift choice; another
+    // player's gift leaves a choice in progress running.
+    if (*fromSeat == mySeat())
+        if (Tutorial* tour = Tutorial::activeTutorial(); tour && tour->uniqueId() == "gift") tour->exit();
     Toast::getInstance().info(text(from, "name") + ", " + text(to, "name") + " adlı oyuncuya " + text(gift, "label") +
                               " hediye etti.");
     plat::DisplayObject* sender = getOpponentIndicatorBySlot(*fromSeat);
@@ -952,7 +934,7 @@ void GameScreen::showGiftState() {
     openedGroup->zoomMinus();
     if (GameClock* c = clock()) c->setVisible(false);
     opponentsGroup->showOpponents(0, true);
-    gamePanelGroup->giftButton->setEnabled(false);
+    gamePanelGroup->setGiftButtonEnabled(false);
 }
 
 void GameScreen::hideGiftState(bool endTour) {
@@ -962,7 +944,7 @@ void GameScreen::hideGiftState(bool endTour) {
         opponentsGroup->hideOpponents();
     }
     if (GameClock* c = clock()) c->setVisible(true);
-    gamePanelGroup->giftButton->setEnabled(true);
+    gamePanelGroup->setGiftButtonEnabled(true);
     if (endTour)
         if (Tutorial* tour = Tutorial::activeTutorial(); tour && tour->uniqueId() == "gift") tour->exit();
 }

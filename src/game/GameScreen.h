@@ -20,9 +20,9 @@
 
 #include "game/FullState.h"
 #include "game/ITableSender.h"
-#include "game/PanelStandIns.h"
 #include "game/TableRules.h"
 #include "panels/IChatSender.h"
+#include "panels/InGamePanel.h"
 #include "panels/MyIndicator.h"
 #include "panels/Opponents.h"
 #include "platform/anim/Animatable.h"
@@ -56,9 +56,8 @@ class OpenedSection;
 class Slot;
 class TextPopUp;
 
-// The information panel as the screen holds it; the panels library's own
-// class takes this place when it exists.
-using TablePanel = TablePanelStandIn;
+// The information panel as the screen holds it.
+using TablePanel = InGamePanel;
 
 // What the screen needs from the layers above it; the application fills them.
 struct GameScreenHooks {

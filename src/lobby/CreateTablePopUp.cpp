@@ -9,7 +9,6 @@
 #include "lobby/QuickPlayRules.h"
 #include "platform/anim/Juggler.h"
 #include "platform/anim/Tween.h"
-#include "platform/ui/ImageSkin.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Slider.h"
@@ -21,6 +20,7 @@
 #include "shell/UserHelper.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/DefaultLabel.h"
+#include "shell/controls/EntrySliders.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/toast/Toast.h"
 
@@ -41,7 +41,6 @@ constexpr float ENTRY_SLIDER_ROW = 420;
 constexpr float HANDS_CAPTION_ROW = 530;
 constexpr float HANDS_SLIDER_ROW = 610;
 constexpr float BUTTONS_ROW = 750;
-constexpr float STEP_BUTTON_STRETCH = 0.36f;
 
 double cube(double v) { return v * v * v; }
 float stageWidth() { return static_cast<float>(StaticPool::STAGE_WIDTH); }
@@ -140,23 +139,7 @@ void CreateTablePopUp::buildEntry() {
     enterCoinValueLabel_ = addLabel("enterCoinValueLabel", "");
     enterCoinValueLabel_->setFontColor(ENTRY_COLOR);
 
-    auto slider = std::make_unique<Slider>();
-    slider->setName("coinSlider");
-    GlobalStyles::styleSlider(*slider);
-    // The layout's range, for a player with no more chips than the smallest entry.
-    slider->setMaximum(B);
-    slider->setMinimum(B);
-    slider->setStep(S);
-    slider->setValue(B);
-    if (auto texture = ShellServices::texture("ic_coin")) {
-        auto thumb = std::make_unique<plat::ui::ImageSkin>(texture);
-        thumb->setWidth(THUMB_SIZE);
-        thumb->setHeight(THUMB_SIZE);
-        slider->thumb()->setDefaultSkin(std::move(thumb));
-    }
-    slider->thumb()->setSize(THUMB_SIZE, THUMB_SIZE);
-    slider->setMinimumPadding(TRACK_PADDING);
-    slider->setMaximumPadding(TRACK_PADDING);
+    auto slider = entrysliders::makeEntrySlider("coinSlider");
     coinSlider_ = addChild(std::move(slider));
     connections_ += coinSlider_->change.add([this] { onEntryChanged(); });
     // 2. The entry opens at the stored entry, within the chips.
@@ -168,24 +151,9 @@ void CreateTablePopUp::buildEntry() {
     baseEntry_ = coinSlider_->value();
     showEntry();
 
-    auto stepButton = [this](const char* name, const char* sign) {
-        auto b = std::make_unique<DefaultButton>();
-        b->setName(name);
-        b->setColor("brown");
-        b->setLabel(sign);
-        b->setBgScaleX(STEP_BUTTON_STRETCH);
-        return addChild(std::move(b));
-    };
-    minusButton_ = stepButton("minusButton", "-");
-    plusButton_ = stepButton("plusButton", "+");
-    connections_ += minusButton_->triggered.add([this] {
-        if (coinSlider_->minimum() < coinSlider_->value())
-            coinSlider_->setValue(coinSlider_->value() - StaticPool::GAME_STATICS.COIN_STEP);
-    });
-    connections_ += plusButton_->triggered.add([this] {
-        if (coinSlider_->maximum() > coinSlider_->value())
-            coinSlider_->setValue(coinSlider_->value() + StaticPool::GAME_STATICS.COIN_STEP);
-    });
+    const auto steps = entrysliders::addStepButtons(*this, *coinSlider_, connections_);
+    minusButton_ = steps.minus;
+    plusButton_ = steps.plus;
 }
 
 void CreateTablePopUp::buildHands() {
@@ -193,13 +161,7 @@ void CreateTablePopUp::buildHands() {
     const double c = chipsNow();
     const uint32_t T = OptionsPool::TURNS();
 
-    auto hands = std::make_unique<Slider>();
-    hands->setName("turnNumberSlider");
-    GlobalStyles::styleSlider(*hands);
-    hands->setMaximum(MAX_TURNS);
-    hands->setMinimum(MIN_TURNS);
-    hands->setStep(1);
-    hands->setValue(std::clamp<uint32_t>(T, MIN_TURNS, MAX_TURNS));
+    auto hands = entrysliders::makeHandsSlider(std::clamp<uint32_t>(T, MIN_TURNS, MAX_TURNS));
     turnNumberSlider_ = addChild(std::move(hands));
     prevTurnsValue_ = static_cast<uint32_t>(turnNumberSlider_->value());
     roomSettings_.turns = prevTurnsValue_;
@@ -218,14 +180,7 @@ void CreateTablePopUp::buildHands() {
 }
 
 void CreateTablePopUp::setEntryRange(double minimum, double maximum) {
-    // The maximum first when the range rises, so that the two never cross.
-    if (minimum > coinSlider_->maximum()) {
-        coinSlider_->setMaximum(maximum);
-        coinSlider_->setMinimum(minimum);
-    } else {
-        coinSlider_->setMinimum(minimum);
-        coinSlider_->setMaximum(maximum);
-    }
+    entrysliders::setRange(*coinSlider_, minimum, maximum);
     // A range change moves the value without a change event: the label follows.
     showEntry();
 }

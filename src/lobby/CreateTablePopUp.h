@@ -11,6 +11,7 @@
 
 #include "platform/anim/Animatable.h"
 #include "platform/core/Signal.h"
+#include "shell/controls/EntrySliders.h"
 #include "shell/controls/LayoutGroupInject.h"
 #include "table/TableRecords.h"
 
@@ -35,10 +36,10 @@ public:
     static constexpr double SLIDE_IN_SECONDS = 0.5;
     static constexpr double SLIDE_OUT_SECONDS = 0.15;
     static constexpr uint32_t ENTRY_COLOR = 0xDEBB00;
-    static constexpr float THUMB_SIZE = 48;  // pixels
-    static constexpr float TRACK_PADDING = 25;
-    static constexpr uint32_t MIN_TURNS = 1;
-    static constexpr uint32_t MAX_TURNS = 10;
+    static constexpr float THUMB_SIZE = entrysliders::THUMB_SIZE;
+    static constexpr float TRACK_PADDING = entrysliders::TRACK_PADDING;
+    static constexpr uint32_t MIN_TURNS = entrysliders::MIN_TURNS;
+    static constexpr uint32_t MAX_TURNS = entrysliders::MAX_TURNS;
     static inline const std::string NOT_ENOUGH_COIN = "Açmak istediğiniz masa için yeterli coin yok";
 
     CreateTablePopUp();

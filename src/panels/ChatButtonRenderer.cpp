@@ -6,6 +6,7 @@
 #include "platform/ui/List.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 
 namespace okey {
 
@@ -24,7 +25,7 @@ void ChatButtonRenderer::commitData() {
     const QuickMessage* quick = data() ? std::any_cast<QuickMessage>(data()) : nullptr;
     if (!quick || quick->picture == picture_) return;
     picture_ = quick->picture;
-    auto texture = StaticPool::am().getTexture(picture_);
+    auto texture = ShellServices::texture(picture_);
     if (!texture) return;
     auto icon = std::make_unique<plat::Image>(texture);
     const float w = PICTURE_WIDTH * static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);

@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "panels/QuickMessages.h"
 #include "platform/core/Signal.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ListItemRenderer.h"
 #include "shell/controls/ExtButton.h"
 
 namespace okey {
-
-// A quick message as the list holds it.
-struct QuickMessage {
-    std::string text;
-    std::string picture;
-};
 
 class ChatButtonRenderer : public plat::ui::LayoutGroup, public plat::ui::ListItemRenderer {
 public:

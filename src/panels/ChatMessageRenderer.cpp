@@ -2,8 +2,10 @@
 
 #include <any>
 
+#include "panels/SeatBadge.h"
 #include "platform/assets/AssetManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "table/TableRecords.h"
 
 namespace okey {
@@ -28,7 +30,8 @@ ChatMessageRenderer::ChatMessageRenderer() {
     setSize(BUBBLE_WIDTH * r + (AVATAR_SIDE + 10) * r, ROW_HEIGHT * r);
     avatar_ = addChild(std::make_unique<plat::ui::ImageLoader>());
     avatar_->setSize(AVATAR_SIDE * r, AVATAR_SIDE * r);
-    if (auto texture = StaticPool::am().getTexture("bg_rounded")) {
+    avatarFailed_ = plat::ScopedConnection(SeatBadge::standInOnError(*avatar_));
+    if (auto texture = ShellServices::texture("bg_rounded")) {
         auto bubble = std::make_unique<plat::Image>(texture);
         bubble->setScale9Grid(plat::Rect{16, 16, 14, 14});
         bubble->setSize(BUBBLE_WIDTH * r, ROW_HEIGHT * r);
@@ -55,8 +58,8 @@ ChatMessageRenderer::ChatMessageRenderer() {
 void ChatMessageRenderer::commitData() {
     const ChatLine* line = data() ? std::any_cast<ChatLine>(data()) : nullptr;
     if (!line) return;
-    avatar_->setSource(line->avatar);
-    name_->setText(line->name);
+    SeatBadge::showPhoto(*avatar_, line->avatar);
+    name_->setText(SeatBadge::plainName(line->name));
     message_->setText(line->message);
     if (bubble_) bubble_->setColor(bubbleTint(line->index));
 }

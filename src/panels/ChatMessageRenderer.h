@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/display/Image.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
@@ -29,6 +30,7 @@ protected:
 
 private:
     plat::ui::ImageLoader* avatar_ = nullptr;
+    plat::ScopedConnection avatarFailed_;
     plat::Image* bubble_ = nullptr;
     plat::ui::Label* name_ = nullptr;
     plat::ui::Label* message_ = nullptr;

@@ -20,8 +20,8 @@ namespace okey {
 
 class ChatScreen : public LayoutGroupInject, public IChatPanel {
 public:
-    // The live panel, or nullptr.
-    static ChatScreen* instance() { return instance_; }
+    // The live panel, from its initialisation to its disposal, or nullptr.
+    static ChatScreen* instance() { return dynamic_cast<ChatScreen*>(IChatPanel::instance()); }
 
     // The sender must outlive the panel.
     explicit ChatScreen(IChatSender& sender);
@@ -42,13 +42,10 @@ public:
 
 protected:
     void initialize() override;
+    void draw() override;
     void onDispose() override;
 
 private:
-    void release();
-
-    static inline ChatScreen* instance_ = nullptr;
-
     IChatSender& sender_;
     std::vector<QuickMessage> quickMessages_;
     std::shared_ptr<plat::ui::ListCollection> lines_;

@@ -8,6 +8,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/controls/CircleLoader.h"
 
 namespace okey {
@@ -19,7 +20,7 @@ constexpr double LAST_SECONDS = 6;
 
 // A picture centred on the origin, at the given width, keeping its aspect.
 std::unique_ptr<plat::Image> centred(std::string_view name, float width) {
-    auto img = std::make_unique<plat::Image>(StaticPool::am().getTexture(name));
+    auto img = std::make_unique<plat::Image>(ShellServices::texture(name));
     const float w = img->quadWidth();
     img->alignPivot();
     if (w > 0) img->setScale(width / w);

@@ -4,13 +4,17 @@
 
 #include "panels/ScoreBoardCells.h"
 #include "platform/ui/LinearLayout.h"
+#include "shell/StaticPool.h"
 #include "table/GameCoordinator.h"
 
 namespace okey {
 
 namespace {
+// Design units of the 1920 x 1080 layout, by the width ratio.
 constexpr float HAND_COLUMN_WIDTH = 100;
-constexpr float TOTAL_HEIGHT = 60;
+constexpr float TOTAL_HEIGHT = 70;
+
+float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 
 bool teamFromGameState() {
     const auto& rs = GameCoordinator::getInstance().roomSettings;
@@ -31,6 +35,8 @@ ScoreBoard::ScoreBoard(std::function<bool()> isTeam)
         auto cell = std::make_unique<plat::ui::DefaultHeaderRenderer>();
         cell->setHAlign(plat::HAlign::Center);
         cell->setFontColor(0xFFFFFF);
+        cell->setFontName("ChunkFive1");
+        cell->setFontSize(static_cast<float>(StaticPool::DEFAULT_FONT_SIZE));
         return cell;
     });
 }
@@ -40,7 +46,7 @@ void ScoreBoard::setScoreBoard(const std::array<std::optional<ScoreSheetUser>, S
     team_ = isTeamSource_();
 
     std::vector<plat::ui::DataGridColumn> columns;
-    columns.push_back({"num", "El", HAND_COLUMN_WIDTH, {}, {}});
+    columns.push_back({"num", "El", HAND_COLUMN_WIDTH * ratio(), {}, {}});
     for (int s = 0; s < ScoreSheet::SEATS; ++s) {
         const auto& u = users[static_cast<std::size_t>(s)];
         columns.push_back({std::to_string(s), u ? u->name : std::string("Boş"), plat::ui::NaN, u, {}});
@@ -54,7 +60,7 @@ void ScoreBoard::setScoreBoard(const std::array<std::optional<ScoreSheetUser>, S
 
     auto totals = scoreTotals(scores, team_);
     std::vector<plat::ui::DataGridColumn> totalColumns;
-    totalColumns.push_back({"num", "T:", HAND_COLUMN_WIDTH, {}, {}});
+    totalColumns.push_back({"num", "T:", HAND_COLUMN_WIDTH * ratio(), {}, {}});
     for (int s = 0; s < ScoreSheet::SEATS; ++s)
         totalColumns.push_back({std::to_string(s), std::to_string(totals[static_cast<std::size_t>(s)]), plat::ui::NaN, {}, {}});
     totalGrid->setColumns(std::move(totalColumns));
@@ -65,12 +71,12 @@ void ScoreBoard::setScoreBoard(const std::array<std::optional<ScoreSheetUser>, S
 
 // The hands fill the board above the totals row.
 void ScoreBoard::draw() {
-    const float w = width(), h = height();
+    const float w = width(), h = height(), total = TOTAL_HEIGHT * ratio();
     if (w > 0 && h > 0) {
         contentGroup->setSize(w, h);
-        scoreGrid->setSize(w, std::max(0.0f, h - TOTAL_HEIGHT));
-        totalGrid->setSize(w, TOTAL_HEIGHT);
-        totalGrid->setY(std::max(0.0f, h - TOTAL_HEIGHT));
+        scoreGrid->setSize(w, std::max(0.0f, h - total));
+        totalGrid->setSize(w, total);
+        totalGrid->setY(std::max(0.0f, h - total));
     }
     LayoutGroupInject::draw();
 }

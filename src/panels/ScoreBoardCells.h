@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "panels/ScoreSheet.h"
+#include "platform/core/Signal.h"
+#include "platform/display/Image.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Label.h"
 #include "shell/controls/LayoutGroupInject.h"
 
@@ -24,7 +27,10 @@ class ScoreBoardHeaderRenderer : public LayoutGroupInject, public plat::ui::Data
 public:
     explicit ScoreBoardHeaderRenderer(const ScoreBoard* board);
 
+    // The photo inside a frame of the seat's colour.
     plat::ui::LayoutGroup* imageGroup = nullptr;
+    plat::ui::ImageLoader* playerImageLoader = nullptr;
+    plat::Image* borderImageLoader = nullptr;  // null when the frame picture is missing
     plat::ui::Label* playerName = nullptr;
     plat::ui::LayoutGroup* coinGroup = nullptr;
     plat::ui::Label* coinText = nullptr;
@@ -33,6 +39,7 @@ public:
 
     std::uint32_t tintColor() const { return tint_; }
     float tintAlpha() const { return tintAlpha_; }
+    std::uint32_t frameColor() const { return frame_; }
 
 protected:
     void commitData() override;
@@ -41,6 +48,8 @@ private:
     const ScoreBoard* board_;
     std::uint32_t tint_ = 0;
     float tintAlpha_ = 0;
+    std::uint32_t frame_ = 0;
+    plat::ScopedConnection photoFailed_;
 };
 
 class ScoreBoardRenderer : public plat::ui::LayoutGroup, public plat::ui::DataGridCellRenderer {

@@ -2,7 +2,9 @@
 
 #include "link/client/ZelkWSocketClient.h"
 #include "link/codes/SocketCodes.h"
+#include "panels/PanelTexts.h"
 #include "panels/ScoreBoard.h"
+#include "panels/TableFacts.h"
 #include "platform/anim/Juggler.h"
 #include "platform/anim/Tween.h"
 #include "platform/assets/AssetManager.h"
@@ -13,17 +15,23 @@
 #include "platform/ui/LinearLayout.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/ShellServices.h"
 #include "shell/controls/AlphaQuad.h"
+#include "shell/controls/DefaultLabel.h"
 #include "shell/controls/ExtButton.h"
+#include "shell/popups/PanelHeader.h"
+#include "table/GameCoordinator.h"
 
 namespace okey {
 
 namespace {
-constexpr float HEADER_HEIGHT = 120;
+// Design units of the 1920 x 1080 layout, by the width ratio.
 constexpr float INFO_WIDTH = 300;
 constexpr float INFO_HEIGHT = 75;
 constexpr float MARGIN = 30;
+constexpr float CLOSE_MARGIN = 24;
 
+float ratio() { return static_cast<float>(StaticPool::STAGE_WIDTH_RATIO); }
 float stageWidth() { return static_cast<float>(StaticPool::STAGE_WIDTH); }
 float stageHeight() { return static_cast<float>(StaticPool::STAGE_HEIGHT); }
 
@@ -34,7 +42,7 @@ void slide(plat::Tween& tween, plat::DisplayObject& o, float fromX, float toX, f
 }
 
 std::unique_ptr<plat::DisplayObject> textureOr(const char* name, float w, float h, std::uint32_t fallback) {
-    if (auto tex = StaticPool::am().getTexture(name)) {
+    if (auto tex = ShellServices::texture(name)) {
         auto img = std::make_unique<plat::Image>(tex);
         img->setWidth(w);
         img->setHeight(h);
@@ -50,7 +58,7 @@ ResponseHandle sendThroughClient(ResponseSubscription sub) {
 
 ScorePopUp::ScorePopUp(ScoresRequest request, std::function<bool()> isTeam)
     : request_(request ? std::move(request) : ScoresRequest(sendThroughClient)) {
-    const float w = stageWidth(), h = stageHeight();
+    const float w = stageWidth(), h = stageHeight(), r = ratio();
     setSize(w, h);
 
     // Table background under a half-black layer.
@@ -59,35 +67,19 @@ ScorePopUp::ScorePopUp(ScoresRequest request, std::function<bool()> isTeam)
     bg->addChild(std::make_unique<AlphaQuad>(w, h, 0x000000, 0.5f));
     setBackgroundSkin(std::move(bg));
 
-    headerGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
-    headerGroup->setSize(w, HEADER_HEIGHT);
-    {
-        auto skin = textureOr("bg_header_gradient", w, HEADER_HEIGHT, HEADER_TINT);
-        if (auto* img = dynamic_cast<plat::Image*>(skin.get())) img->setColor(HEADER_TINT);
-        skin->setAlpha(0.75f);
-        headerGroup->setBackgroundSkin(std::move(skin));
-    }
-    titleLabel = headerGroup->addChild(std::make_unique<plat::ui::Label>("SKOR TABLOSU"));
-    titleLabel->setFontSize(plat::ui::Label::globalStyle().size * 1.5f);
-    titleLabel->setFontColor(0xFFFFFF);
-    titleLabel->setPosition(MARGIN, HEADER_HEIGHT / 4);
-    closeButton = headerGroup->addChild(std::make_unique<ExtButton>());
-    closeButton->setDefaultSkin(textureOr("btn_close", 80, 80, 0xC03030));
-    closeButton->setPosition(w - 80 - MARGIN, (HEADER_HEIGHT - 80) / 2);
+    PanelHeader header = PanelHeader::build(*this, HEADER_TINT, PanelTexts::SCORES.text());
+    headerGroup = header.group;
+    if (header.background) header.background->setAlpha(0.75f);
+    titleLabel = header.title;
+    closeButton = header.closeButton;
     closeClick_ = plat::ScopedConnection(closeButton->triggered.add([this] { closeHandler(); }));
 
     gameInfoGroup = addChild(std::make_unique<plat::ui::LayoutGroup>());
     gameInfoGroup->setLayout(std::make_shared<plat::ui::VerticalLayout>());
-    gameInfoGroup->setPosition(MARGIN, HEADER_HEIGHT + MARGIN);
-    gameInfoGroup->setWidth(INFO_WIDTH);
+    gameInfoGroup->setWidth(INFO_WIDTH * r);
 
-    divider = addChild(std::make_unique<plat::Quad>(2, h - HEADER_HEIGHT - 2 * MARGIN, 0xFFFFFF));
-    divider->setPosition(INFO_WIDTH + 2 * MARGIN, HEADER_HEIGHT + MARGIN);
-
+    divider = addChild(std::make_unique<plat::Quad>(std::max(1.0f, 2 * r), 1, 0xFFFFFF));
     scoreBoard = addChild(std::make_unique<ScoreBoard>(std::move(isTeam)));
-    const float left = INFO_WIDTH + 4 * MARGIN;
-    scoreBoard->setPosition(left, HEADER_HEIGHT + MARGIN);
-    scoreBoard->setSize(w - left - MARGIN, h - HEADER_HEIGHT - 2 * MARGIN);
 
     // Slide in from the right.
     setAlpha(0);
@@ -104,6 +96,17 @@ ScorePopUp* ScorePopUp::open(std::unique_ptr<ScorePopUp> popUp) {
         return std::unique_ptr<plat::DisplayObject>(
             std::make_unique<AlphaQuad>(stageWidth(), stageHeight(), 0x000000, 0.0f));
     });
+}
+
+ScorePopUp* ScorePopUp::openForCurrentTable(const std::optional<nlohmann::json>& scoreObj) {
+    const GameCoordinator& game = GameCoordinator::getInstance();
+    // Where no room was joined there are no settings: the facts of a plain table.
+    const RoomSettings settings = game.roomSettings.value_or(RoomSettings{});
+    const unsigned round = game.currentRound;
+    auto sheet = std::make_unique<ScorePopUp>();
+    sheet->setUserScores(scoreObj);
+    sheet->setInitialInfo(settings, round);
+    return open(std::move(sheet));
 }
 
 void ScorePopUp::setUserScores(const std::optional<nlohmann::json>& scoreObj) {
@@ -123,16 +126,27 @@ void ScorePopUp::setUserScores(const std::optional<nlohmann::json>& scoreObj) {
     pending_ = request_(std::move(sub));
 }
 
-void ScorePopUp::setInitialInfo(double entryChips, unsigned hands, bool team, bool assist, bool folding,
-                                unsigned round, const nlohmann::json& stage) {
-    for (auto* l : infoLines) gameInfoGroup->removeChild(l);
-    infoLines.clear();
-    for (const auto& line : tableFactLines(entryChips, hands, team, assist, folding, round, stage)) {
-        auto* l = gameInfoGroup->addChild(std::make_unique<plat::ui::Label>(line.text));
-        l->setSize(INFO_WIDTH, INFO_HEIGHT);
-        l->setFontColor(line.gold ? CHIPS_COLOR : 0xFFFFFF);
-        infoLines.push_back(l);
-    }
+void ScorePopUp::setInitialInfo(const RoomSettings& settings, unsigned round) {
+    const float r = ratio();
+    infoLines = putTableFacts(*gameInfoGroup, std::move(infoLines), settings, round, INFO_WIDTH * r,
+                              INFO_HEIGHT * r, "ChunkFive1", static_cast<float>(StaticPool::DEFAULT_FONT_SIZE));
+}
+
+void ScorePopUp::draw() {
+    const float w = width(), h = height(), r = ratio();
+    const float top = headerGroup->height();
+    titleLabel->validate();
+    titleLabel->setPosition(MARGIN * r, (top - titleLabel->height()) / 2);
+    closeButton->setPosition(w - closeButton->width() - CLOSE_MARGIN * r, (top - closeButton->height()) / 2);
+    const float bodyTop = top + MARGIN * r;
+    const float bodyHeight = std::max(0.0f, h - bodyTop - MARGIN * r);
+    gameInfoGroup->setPosition(MARGIN * r, bodyTop);
+    divider->setPosition((INFO_WIDTH + 2 * MARGIN) * r, bodyTop);
+    divider->setHeight(bodyHeight);
+    const float left = (INFO_WIDTH + 4 * MARGIN) * r;
+    scoreBoard->setPosition(left, bodyTop);
+    scoreBoard->setSize(std::max(0.0f, w - left - MARGIN * r), bodyHeight);
+    LayoutGroupInject::draw();
 }
 
 void ScorePopUp::closeHandler() {
@@ -149,6 +163,8 @@ void ScorePopUp::onDispose() {
     slide_.kill();
     pending_.cancel();
     closeClick_.disconnect();
+    released.dispatch();
+    released.removeAll();
     LayoutGroupInject::onDispose();
 }
 

@@ -14,14 +14,16 @@
 #include "panels/ScoreSheet.h"
 #include "platform/anim/Animatable.h"
 #include "platform/core/Signal.h"
+#include "shell/RoomSettings.h"
 #include "shell/controls/LayoutGroupInject.h"
 
-namespace plat::ui {
-class Label;
-}  // namespace plat::ui
+namespace plat {
+class TextField;
+}  // namespace plat
 
 namespace okey {
 
+class DefaultLabel;
 class ExtButton;
 class ScoreBoard;
 
@@ -30,7 +32,6 @@ public:
     static constexpr double SLIDE_IN_SECONDS = 0.5;
     static constexpr double SLIDE_OUT_SECONDS = 0.15;
     static constexpr std::uint32_t HEADER_TINT = 0x38BA6A;
-    static constexpr std::uint32_t CHIPS_COLOR = 0xF6D866;
 
     // Sends the scores request with its subscription; by default through the
     // realtime client. The returned handle withdraws the wait when dropped.
@@ -44,23 +45,31 @@ public:
     static ScorePopUp* open(std::unique_ptr<ScorePopUp> popUp);
 
     void setUserScores(const std::optional<nlohmann::json>& scoreObj = std::nullopt);
-    void setInitialInfo(double entryChips, unsigned hands, bool team, bool assist, bool folding, unsigned round = 1,
-                        const nlohmann::json& stage = nullptr);
+    // The table facts: the table's settings and the current hand.
+    void setInitialInfo(const RoomSettings& settings, unsigned round = 1);
+    // A sheet of the current table: its settings and hand from the game
+    // state, the scores given or asked for; opened at once.
+    static ScorePopUp* openForCurrentTable(const std::optional<nlohmann::json>& scoreObj = std::nullopt);
 
     // Slides out, then removes and disposes itself.
     void closeHandler();
     bool isClosing() const { return closing_; }
 
-    plat::ui::Label* titleLabel = nullptr;
+    DefaultLabel* titleLabel = nullptr;
     ExtButton* closeButton = nullptr;
     plat::ui::LayoutGroup* headerGroup = nullptr;
     plat::ui::LayoutGroup* gameInfoGroup = nullptr;
     plat::DisplayObject* divider = nullptr;
     ScoreBoard* scoreBoard = nullptr;
     // The table facts, in order as shown.
-    std::vector<plat::ui::Label*> infoLines;
+    std::vector<plat::TextField*> infoLines;
+
+    // Fired once, when the sheet is released (closed, or removed with the
+    // other pop-ups).
+    plat::Signal<> released;
 
 protected:
+    void draw() override;
     void onDispose() override;
 
 private:

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "platform/core/Logger.h"
-#include "shell/LanguageSelector.h"
-#include "shell/controls/StringHelper.h"
 
 namespace okey {
 
@@ -97,27 +95,6 @@ std::array<std::int64_t, ScoreSheet::SEATS> scoreTotals(const std::vector<std::a
     std::array<std::int64_t, ScoreSheet::SEATS> out{};
     for (std::size_t s = 0; s < out.size(); ++s) out[s] = whole(sums[s]);
     return out;
-}
-
-std::vector<TableFactLine> tableFactLines(double entryChips, unsigned hands, bool team, bool assist, bool folding,
-                                          unsigned round, const nlohmann::json& stage) {
-    const auto& L = LanguageSelector::GAME_SCREEN.LABELS;
-    std::vector<TableFactLine> lines;
-    std::string stageText;
-    if (stage.is_string()) {
-        stageText = stage.get<std::string>();
-    } else if (stage.is_number()) {
-        if (stage.get<double>() != 0) stageText = StringHelper::numberText(stage.get<double>());
-    } else if (stage.is_boolean() && stage.get<bool>()) {
-        stageText = "true";
-    }
-    if (!stageText.empty()) lines.push_back({stageText + ". Aşama"});
-    lines.push_back({StringHelper::numberText(entryChips), true});
-    lines.push_back({std::to_string(round) + "/" + std::to_string(hands)});
-    lines.push_back({team ? L.TEAM_ENABLED.text() : L.TEAM_DISABLED.text()});
-    lines.push_back({assist ? L.ASSIST_ENABLED.text() : L.ASSIST_DISABLED.text()});
-    lines.push_back({folding ? L.FOLD_ENABLED.text() : L.FOLD_DISABLED.text()});
-    return lines;
 }
 
 }  // namespace okey

@@ -42,13 +42,4 @@ std::int64_t scoreCellValue(const std::array<double, ScoreSheet::SEATS>& hand, i
 std::array<std::int64_t, ScoreSheet::SEATS> scoreTotals(const std::vector<std::array<double, ScoreSheet::SEATS>>& scores,
                                                         bool isTeam);
 
-// The lines of table facts, in order; the first flag tells whether the
-// line is the entry chips line (drawn in gold).
-struct TableFactLine {
-    std::string text;
-    bool gold = false;
-};
-std::vector<TableFactLine> tableFactLines(double entryChips, unsigned hands, bool team, bool assist, bool folding,
-                                          unsigned round, const nlohmann::json& stage);
-
 }  // namespace okey

@@ -289,4 +289,16 @@ Block* IGameCoordinator::findBlockByName(const std::string& tag) {
     return nullptr;
 }
 
+std::vector<plat::DisplayRef<Block>> IGameCoordinator::markHarvest(const std::vector<plat::DisplayRef<Block>>& hand) const {
+    std::vector<plat::DisplayRef<Block>> marked;
+    for (const auto& ref : hand) {
+        Block* b = ref.get();
+        if (!b) continue;  // freed since it was dealt
+        const bool harvest = std::find(harvestArray.begin(), harvestArray.end(), b->rawIndex) != harvestArray.end();
+        b->setIsHarvest(harvest);
+        if (harvest) marked.push_back(ref);
+    }
+    return marked;
+}
+
 }  // namespace okey

@@ -50,6 +50,11 @@ public:
     }
     // The first live registered widget with this tag, or nullptr.
     static Block* findBlockByName(const std::string& tag);
+
+protected:
+    // Marks each live tile of the hand as one to lay off or not, by
+    // `harvestArray`, and returns the marked ones in hand order.
+    std::vector<plat::DisplayRef<Block>> markHarvest(const std::vector<plat::DisplayRef<Block>>& hand) const;
 };
 
 }  // namespace okey

@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
+#include "platform/ui/AnchorLayout.h"
 #include "platform/ui/Layout.h"
 #include "rack/Block.h"
 #include "rack/BlockTweenHelper.h"
@@ -34,6 +35,18 @@ std::unique_ptr<plat::Image> sectionBackground() {
 }
 
 }  // namespace
+
+std::unique_ptr<plat::ui::LayoutGroup> OpenedSection::makeHolder() {
+    auto holder = std::make_unique<plat::ui::LayoutGroup>();
+    holder->setLayout(std::make_shared<plat::ui::AnchorLayout>());
+    auto holderData = std::make_shared<plat::ui::AnchorLayoutData>();
+    holderData->setPercentWidth(ZOOM_OUT_WIDTH);
+    holderData->setPercentHeight(ZOOM_OUT_HEIGHT);
+    holderData->setHorizontalCenter(0);
+    holderData->setBottom(0);
+    holder->setLayoutData(holderData);
+    return holder;
+}
 
 std::vector<int> OpenedSection::serialColumns(const std::vector<TileId>& meld) {
     std::vector<int> columns;

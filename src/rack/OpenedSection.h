@@ -56,6 +56,9 @@ public:
 
     // The column of each tile of a meld in its row.
     static std::vector<int> serialColumns(const std::vector<TileId>& meld);
+    // The table screens' holder of the melds area (and of the chat in its
+    // place): anchored, at the zoomed-out share of the table, bottom centre.
+    static std::unique_ptr<plat::ui::LayoutGroup> makeHolder();
 
     OpenedSection();
     ~OpenedSection() override;

@@ -170,14 +170,7 @@ void GameCoordinator::removeUserInSeat(unsigned seat) {
 }
 
 void GameCoordinator::checkHarvestBlocks() {
-    myHarvestBlocks.clear();
-    for (const auto& ref : myHand) {
-        Block* b = ref.get();
-        if (!b) continue;  // freed since it was dealt
-        bool harvest = std::find(harvestArray.begin(), harvestArray.end(), b->rawIndex) != harvestArray.end();
-        b->setIsHarvest(harvest);
-        if (harvest) myHarvestBlocks.push_back(ref);
-    }
+    myHarvestBlocks = markHarvest(myHand);
     harvestUpdated.dispatch(myHarvestBlocks);
 }
 

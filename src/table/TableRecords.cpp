@@ -3,81 +3,19 @@
 #include <limits>
 
 #include "platform/core/Logger.h"
+#include "shell/JsonFields.h"
 
 namespace okey {
 namespace {
 
 using Json = nlohmann::json;
 
-// An optional member: absent or null reads as "not given"; present with the
-// wrong type is an error.
-bool readBool(const Json& o, const char* key, bool& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_boolean()) {
-        error = std::string("`") + key + "` is not a Boolean";
-        return false;
-    }
-    out = it->get<bool>();
-    return true;
-}
-
-bool readInt(const Json& o, const char* key, std::optional<std::int64_t>& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_number_integer()) {
-        error = std::string("`") + key + "` is not an integer";
-        return false;
-    }
-    out = it->get<std::int64_t>();
-    return true;
-}
-
-bool readUnsigned(const Json& o, const char* key, std::optional<std::uint32_t>& out, std::string& error) {
-    std::optional<std::int64_t> v;
-    if (!readInt(o, key, v, error)) return false;
-    if (!v) return true;
-    if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
-        error = std::string("`") + key + "` is out of range";
-        return false;
-    }
-    out = static_cast<std::uint32_t>(*v);
-    return true;
-}
-
-bool readText(const Json& o, const char* key, std::string& out, std::string& error) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return true;
-    if (!it->is_string()) {
-        error = std::string("`") + key + "` is not text";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
+using fields::readBool;
+using fields::readInt;
+using fields::readText;
+using fields::readUnsigned;
 
 }  // namespace
-
-std::optional<RoomSettings> parseRoomSettings(const Json& value, std::string& error) {
-    if (!value.is_object()) {
-        error = "room settings are not an object";
-        return std::nullopt;
-    }
-    RoomSettings s;
-    std::optional<std::int64_t> minCoin;
-    std::optional<std::uint32_t> turns;
-    if (!readBool(value, "is_assist", s.is_assist, error) || !readBool(value, "is_folding", s.is_folding, error) ||
-        !readBool(value, "is_team", s.is_team, error) || !readInt(value, "min_coin", minCoin, error) ||
-        !readUnsigned(value, "turns", turns, error) || !readInt(value, "stage", s.stage, error))
-        return std::nullopt;
-    if (minCoin && *minCoin < 0) {
-        error = "`min_coin` is negative";
-        return std::nullopt;
-    }
-    s.min_coin = minCoin.value_or(0);
-    s.turns = turns.value_or(0);
-    return s;
-}
 
 std::optional<PlayerRecord> parsePlayerRecord(const Json& value, std::string& error) {
     if (!value.is_object()) {
@@ -146,17 +84,6 @@ std::optional<RoomRecord> parseRoomRecord(const Json& value, std::string& error)
         }
     }
     return r;
-}
-
-nlohmann::ordered_json toJson(const RoomSettings& s) {
-    nlohmann::ordered_json j;
-    j["is_assist"] = s.is_assist;
-    j["is_folding"] = s.is_folding;
-    j["is_team"] = s.is_team;
-    j["min_coin"] = s.min_coin;
-    j["turns"] = s.turns;
-    if (s.stage) j["stage"] = *s.stage;
-    return j;
 }
 
 std::optional<Tile> parseTileRecord(const Json& value, std::string& error) {

@@ -11,21 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "rules/TileId.h"
+#include "shell/RoomSettings.h"
 
 namespace okey {
 
 constexpr unsigned SEAT_COUNT = 4;
-
-// The table options of a room, as the server names them.
-struct RoomSettings {
-    bool is_assist = false;
-    bool is_folding = false;
-    bool is_team = false;
-    std::int64_t min_coin = 0;
-    std::uint32_t turns = 0;
-    std::optional<std::int64_t> stage;  // tournaments only
-    bool operator==(const RoomSettings&) const = default;
-};
 
 // One seated user; `slot` is the absolute seat 0..3.
 struct PlayerRecord {
@@ -54,7 +44,7 @@ struct ChatLine {
 };
 
 // Parsers: nothing (and the reason) for a value that is not a usable record.
-std::optional<RoomSettings> parseRoomSettings(const nlohmann::json& value, std::string& error);
+// (The room's settings: parseRoomSettings and toJson of shell/RoomSettings.h.)
 std::optional<PlayerRecord> parsePlayerRecord(const nlohmann::json& value, std::string& error);
 // Players that are no usable record, or that take a seat already taken, are
 // dropped and logged; the room itself needs an `id`.
@@ -64,9 +54,5 @@ std::optional<RoomRecord> parseRoomRecord(const nlohmann::json& value, std::stri
 // the flags `isOkey`, `isFakeOkey`, `isClosed` (absent: false). The id must be
 // a tile id (0..105), the face a face (value 0..13, colour 0..3).
 std::optional<Tile> parseTileRecord(const nlohmann::json& value, std::string& error);
-
-// Sent back as the server sent it (a waiting table re-created after a
-// reconnection).
-nlohmann::ordered_json toJson(const RoomSettings& settings);
 
 }  // namespace okey

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "TableFixture.h"
+#include "panels/BoardPoint.h"
 #include "panels/GameClock.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/DefaultLabel.h"
@@ -37,6 +38,47 @@ protected:
         return {{"hand", hand}, {"selection", selectionJson()}, {"openingThreshold", 101}, {"openingDoubleThreshold", 5}};
     }
 };
+
+// A blue 2-6 run (20 points) among loose tiles that make no meld.
+const std::vector<TileId> RUN_HAND{tid(1, 2),  tid(1, 3),  tid(1, 4),  tid(1, 5),  tid(1, 6),  tid(0, 1),  tid(0, 4),
+                                   tid(0, 8),  tid(0, 12), tid(2, 1),  tid(2, 3),  tid(2, 9),  tid(2, 13), tid(3, 2),
+                                   tid(3, 5),  tid(3, 7),  tid(3, 10), tid(3, 12), tid(1, 9),  tid(1, 11), tid(1, 13)};
+
+// The points above the rack follow the tiles standing side by side on it.
+TEST_F(GameScreenTest, RackPointsFollowTheRunsOnTheRack) {
+    join();
+    EXPECT_EQ(screen->pointIndicator->text(), "0");
+    deal(RUN_HAND);
+    screen->startGame();
+    settle(1500);
+    // Arranged: the run in cells 0-4, two empty cells, then the loose tiles.
+    ASSERT_EQ(rackCellOf(tid(1, 6)), screen->okeyBoard->slots[4]);
+    ASSERT_FALSE(screen->okeyBoard->slots[5]->hasBlock());
+    ASSERT_FALSE(screen->okeyBoard->slots[6]->hasBlock());
+    EXPECT_EQ(screen->pointIndicator->text(), "20");
+    EXPECT_EQ(gc().allSetScore, 20u);
+
+    // A draw dropped beside the run before its face is known: the scan sees
+    // a face-down tile there; the face, blue 7, arrives after that scan and
+    // the run 2-7 counts.
+    startTurn(ME);
+    drag(*screen->availableSlot, *screen->okeyBoard->slots[5]);
+    settle(400);
+    EXPECT_EQ(screen->pointIndicator->text(), "0");
+    moveCompleted({{"moveType", 2}, {"turnSlot", ME}, {"random", true}, {"takenBlock", tid(1, 7)}});
+    ASSERT_EQ(rackCellOf(tid(1, 7)), screen->okeyBoard->slots[5]);
+    settle(400);
+    EXPECT_EQ(screen->pointIndicator->text(), "27");
+    EXPECT_EQ(gc().allSetScore, 27u);
+
+    // A tile the rack gets without a cell takes the first empty one, here
+    // the gap after the run: the run then stands against the loose tiles
+    // and the whole stretch is no meld, so nothing counts.
+    moveCompleted({{"moveType", 2}, {"turnSlot", ME}, {"random", true}, {"takenBlock", tid(3, 1)}});
+    ASSERT_EQ(rackCellOf(tid(3, 1)), screen->okeyBoard->slots[6]);
+    settle(400);
+    EXPECT_EQ(screen->pointIndicator->text(), "0");
+}
 
 TEST_F(GameScreenTest, JoinWaitsThenCountsDownAndSendsPreparedOnce) {
     join();
@@ -559,6 +601,11 @@ TEST_F(GameScreenTest, PileCountIsWrittenEvenWithoutAFlight) {
 }
 
 TEST_F(GameScreenTest, GiftModeAndTheGiftEcho) {
+    // The gift button leads to the catalogue, which the application provides.
+    InGamePanel::openGiftCatalogue = [] {};
+    struct Reset {
+        ~Reset() { InGamePanel::openGiftCatalogue = {}; }
+    } reset;
     startWith(SHORT_HAND);
     struct Recorder : IGiftSender {
         void sendGift(const std::string& id, const json& gift) override { sent.push_back({id, gift}); }

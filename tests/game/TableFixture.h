@@ -37,6 +37,7 @@
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/toast/Toast.h"
+#include "support/ToastText.h"
 #include "table/ActionButtons.h"
 #include "table/GameCoordinator.h"
 #include "table/SeatTable.h"
@@ -318,19 +319,7 @@ protected:
         return nullptr;
     }
 
-    static std::string toastText() {
-        auto* box = Toast::getInstance().box();
-        if (!box) return {};
-        std::vector<const plat::DisplayObject*> todo{box};
-        while (!todo.empty()) {
-            auto* o = todo.back();
-            todo.pop_back();
-            if (auto* tf = dynamic_cast<const plat::TextField*>(o)) return tf->text();
-            if (auto* c = dynamic_cast<const plat::DisplayObjectContainer*>(o))
-                for (auto& ch : c->children()) todo.push_back(ch.get());
-        }
-        return {};
-    }
+    static std::string toastText() { return shownToastText(); }
     int count(const std::string& soundId) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), soundId)); }
 
     plat::ManualClock clock;

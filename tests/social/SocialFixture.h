@@ -1,5 +1,5 @@
 #pragma once
-// The social views on a 1280 x 720 stage on the manual clock, with the
+// The social views on a 1280 x 720 stage (or another shape) on the manual clock, with the
 // committed art and fonts, a fresh store, and (for the tests that ask for
 // it) the local game server signed in as a new guest.
 
@@ -32,11 +32,12 @@ class SocialFixture : public ShellFixture {
 public:
     static constexpr float W = 1280, H = 720;
 
-    SocialFixture() {
-        StaticPool::initMetrics(W, H, "Linux");
-        StaticPool::STAGE_WIDTH = W, StaticPool::STAGE_HEIGHT = H;
-        StaticPool::STAGE_WIDTH_RATIO = W / 1920, StaticPool::STAGE_HEIGHT_RATIO = H / 1080;
-        StaticPool::STAGE_MID_RATIO = (W / 1920 + H / 1080) / 2;
+    // w x h: the window (the device screen), 1280 x 720 unless a test asks for another shape.
+    explicit SocialFixture(float w = W, float h = H) : stageWidth(w), stageHeight(h), stage{w, h} {
+        StaticPool::initMetrics(w, h, "Linux");
+        StaticPool::STAGE_WIDTH = w, StaticPool::STAGE_HEIGHT = h;
+        StaticPool::STAGE_WIDTH_RATIO = w / 1920, StaticPool::STAGE_HEIGHT_RATIO = h / 1080;
+        StaticPool::STAGE_MID_RATIO = (w / 1920 + h / 1080) / 2;
         StaticPool::DEFAULT_FONT_SIZE = static_cast<int>(36 * StaticPool::STAGE_MID_RATIO);
         plat::EmbeddedAssets::registerFonts();
         plat::ui::Label::globalStyle() = plat::ui::TextFormat{"SansSerif0", 22, 0xFFFFFF};
@@ -135,7 +136,8 @@ public:
         return n;
     }
 
-    plat::Stage stage{W, H};
+    float stageWidth, stageHeight;
+    plat::Stage stage;
     plat::ScopedConnection frameHook;
     plat::ScopedConnection added;
     std::vector<plat::DisplayRef<plat::DisplayObject>> popUps;

@@ -2,6 +2,7 @@
 // clock; its two page probes go to a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,7 @@ protected:
         plat::HttpClient::setInstance(client.get());
     }
     ~HelpPopUpTest() override {
+        release();  // the server's threads must not wait on a test that has ended
         plat::ui::PopUpManager::instance().removeAllPopUps();
         runtime.runDeferred();
         HelpPopUp::setTutorialStarter({});
@@ -66,8 +68,23 @@ protected:
         std::lock_guard lock(mutex);
         this->statuses = std::move(statuses);
     }
-    HttpReply reply(const RecordedRequest& r) {
+    // Requests that come while held wait for release() before they are
+    // answered: the page can be seen with its probes out and unanswered, which
+    // a fast loopback answer would otherwise cut short within a frame.
+    void hold() {
         std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    HttpReply reply(const RecordedRequest& r) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return !held; });
         auto it = statuses.find(r.path);
         if (it == statuses.end()) return HttpReply::closeConnection();
         return HttpReply::text(it->second, "<html>page</html>", "text/html");
@@ -83,6 +100,8 @@ protected:
 
     BrowserDevice device;
     std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
     std::map<std::string, int> statuses;
     LocalHttpServer server{[this](const RecordedRequest& r) { return reply(r); }};
     std::unique_ptr<plat::HttpClient> client;
@@ -138,11 +157,16 @@ TEST_F(HelpPopUpTest, EachPageButtonIsOfferedOnlyWhenItsAddressAnswers200) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answer(c.statuses);
+        hold();
         const std::size_t before = server.requestCount();
         HelpPopUp* page = HelpPopUp::open();
         frames(16);
-        EXPECT_FALSE(page->privacyButton()->visible());
         ASSERT_TRUE(pumpUntil(runtime, [&] { return server.requestCount() >= before + 2; }));
+        // Both probes are out and unanswered: neither button is offered yet.
+        pumpFor(runtime, 20);
+        EXPECT_FALSE(page->privacyButton()->visible());
+        EXPECT_FALSE(page->customerAgreementButton()->visible());
+        release();
         const bool settled = pumpUntil(runtime, [&] {
             return page->privacyButton()->visible() == c.privacy &&
                    page->customerAgreementButton()->visible() == c.agreement;

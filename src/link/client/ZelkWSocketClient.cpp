@@ -140,6 +140,11 @@ bool ZelkWSocketClient::connectWithCurrentToken() {
     return connect(URLPool::WS_URL(), token);
 }
 
+void ZelkWSocketClient::disconnect() {
+    websocket_.close();
+    LivenessWatchdog::clear();
+}
+
 LivenessWatchdog::Hooks ZelkWSocketClient::watchdogHooks() {
     return {
         [this] { connectWithCurrentToken(); },

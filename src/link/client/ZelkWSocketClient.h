@@ -68,6 +68,9 @@ public:
     bool connect(const std::string& url, const std::string& token);
     // connect() with WS_URL and the sign-in token the request builder holds.
     bool connectWithCurrentToken();
+    // Ends the connection on purpose (a sign-out), without the lost-connection
+    // report, and stops the watchdog, which would otherwise connect again.
+    void disconnect();
     // What the watchdog does on this client: reconnect, and leave the room.
     LivenessWatchdog::Hooks watchdogHooks();
 

@@ -1,37 +1,12 @@
 #include "link/io/IoParser.h"
 
+#include "platform/net/JsonReader.h"
+
 namespace okey {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Nesting depth of brackets outside strings; a cheap bound before parsing.
-bool nestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -48,13 +23,9 @@ IoPacket IoParser::parseUTF(std::string_view text) {
         ++i;
     }
     const std::string_view rest = text.substr(i);
-    if (!rest.empty() && nestingWithin(rest, MAX_JSON_DEPTH)) {
-        nlohmann::json parsed = nlohmann::json::parse(rest, nullptr, false);
-        if (!parsed.is_discarded()) {
-            p.data = std::move(parsed);
-            p.format = PayLoadType::JSON;
-            return p;
-        }
+    if (!rest.empty() && plat::readJson(rest, p.data, MAX_JSON_DEPTH) == plat::JsonRead::Ok) {
+        p.format = PayLoadType::JSON;
+        return p;
     }
     p.data = std::string(rest);
     p.format = PayLoadType::TEXT;

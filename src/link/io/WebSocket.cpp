@@ -137,6 +137,13 @@ void WebSocket::connect(const std::string& address, const QueryParameters& query
     t.connect();
 }
 
+void WebSocket::close() {
+    stopHeartbeat();
+    retireTransport();
+    ++generation_;
+    disconnectSignalled_ = true;
+}
+
 void WebSocket::retireTransport() {
     transportConnections_.clear();
     if (!transport_) return;

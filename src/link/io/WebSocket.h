@@ -62,6 +62,10 @@ public:
     // as `disconnected` on the loop.
     void connect(const std::string& address, const QueryParameters& query);
 
+    // Ends the connection on purpose (a sign-out): a close frame, no
+    // heartbeat, no `disconnected`; later sends are dropped until connect().
+    void close();
+
     // Writes "42" + [code, data]. The watchdog is re-armed by every attempt;
     // the result says whether it reached the wire (never throws).
     transport::SendResult sendEvent(const nlohmann::json& data, int32_t code);

@@ -74,7 +74,9 @@ public:
     // One frame at the clock's current time.
     void runFrame();
     // Manual clock only: moves time forward by ms, running frames every
-    // frameIntervalMs and stopping at each timer deadline on the way.
+    // frameIntervalMs and stopping at each timer deadline on the way. It
+    // runs them whether wanted or not (a frame nobody needs draws nothing);
+    // nextFrameIn() tells what the real loop would do.
     void advance(int64_t ms);
     // The real loop until quit(): frames at the frame rate while they are
     // wanted, waits in between.
@@ -93,6 +95,7 @@ public:
     void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
     // Signalled from any thread, it ends the wait.
     const std::shared_ptr<Wakeup>& wakeup() const { return wakeup_; }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 

@@ -1,5 +1,8 @@
 #include "platform/gl/Window.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +24,44 @@ bool showsNothing(const char* driver) {
 Uint32 wakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
+}
+
+// SDL turns SIGINT and SIGTERM into a quit event. On a driver without events
+// from outside, the loop waits in a plain poll that SDL cannot end, and the
+// signal may land on any thread: the quit would wait for the next timer, or
+// for ever. The handler below runs SDL's and then wakes the loop.
+std::atomic<Wakeup*> g_signalWakeup{nullptr};
+struct sigaction g_sdlHandlers[2];
+constexpr int QUIT_SIGNALS[2] = {SIGINT, SIGTERM};
+
+void onQuitSignal(int sig) {
+    const struct sigaction& sdl = g_sdlHandlers[sig == SIGINT ? 0 : 1];
+    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) sdl.sa_handler(sig);
+    if (Wakeup* w = g_signalWakeup.load()) w->signal();  // a lock-free flag and a write(): safe here
+}
+
+void chainQuitSignals(Wakeup* wakeup) {
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        sigaction(QUIT_SIGNALS[i], nullptr, &current);
+        if (current.sa_handler == onQuitSignal) continue;
+        // Only SDL's own handler is chained; without one the default stays.
+        if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO)) continue;
+        g_sdlHandlers[i] = current;
+        struct sigaction mine = current;
+        mine.sa_handler = onQuitSignal;
+        sigaction(QUIT_SIGNALS[i], &mine, nullptr);
+    }
+    g_signalWakeup.store(wakeup);
+}
+
+void unchainQuitSignals() {
+    g_signalWakeup.store(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction current {};
+        sigaction(QUIT_SIGNALS[i], nullptr, &current);
+        if (current.sa_handler == onQuitSignal) sigaction(QUIT_SIGNALS[i], &g_sdlHandlers[i], nullptr);
+    }
 }
 }  // namespace
 
@@ -109,12 +150,14 @@ void Window::attach(Runtime& runtime, Stage& stage) {
         if (active_ && stage_ && stage_->requiresRedraw()) until = 0;
     });
     runtime.setWaiter([this](std::vector<pollfd>& fds, int timeoutMs) { waitForEvents(fds, timeoutMs); });
+    if (!outsideEvents_) chainQuitSignals(runtime.wakeup().get());
     stage.requireRedraw();  // a new window shows nothing yet
     runtime.setPaused(!active_);
 }
 
 void Window::detach() {
     hooks_.clear();
+    if (runtime_ && !outsideEvents_) unchainQuitSignals();
     if (runtime_) runtime_->setWaiter({});
     runtime_ = nullptr;
     stage_ = nullptr;

@@ -50,7 +50,7 @@ void Button::replace(DisplayObject*& slot, std::unique_ptr<DisplayObject> next, 
     if (slot) {
         DisplayObject* old = slot;
         slot = nullptr;
-        releaseLater(detachChild(old));
+        ui::releaseLater(detachChild(old));
     }
     if (!next) {
         invalidate(Invalidation::SKIN);

@@ -51,7 +51,7 @@ void Callout::setContent(std::unique_ptr<DisplayObject> content) {
     if (content_) {
         DisplayObject* old = content_;
         content_ = nullptr;
-        releaseLater(detachChild(old));
+        ui::releaseLater(detachChild(old));
     }
     if (content) content_ = addChild(std::move(content));
     invalidate(Invalidation::SIZE);
@@ -71,7 +71,7 @@ void Callout::setBackgroundSkin(std::unique_ptr<DisplayObject> skin) {
     if (background_) {
         DisplayObject* old = background_;
         background_ = nullptr;
-        releaseLater(detachChild(old));
+        ui::releaseLater(detachChild(old));
     }
     if (skin) background_ = addChildAt(std::move(skin), 0);
     invalidate(Invalidation::SKIN);
@@ -82,7 +82,7 @@ void Callout::setArrow(Edge e, std::unique_ptr<DisplayObject> skin) {
     if (arrows_[i]) {
         DisplayObject* old = arrows_[i];
         arrows_[i] = nullptr;
-        releaseLater(detachChild(old));
+        ui::releaseLater(detachChild(old));
     }
     if (skin) {
         skin->setTouchable(false);
@@ -131,7 +131,7 @@ void Callout::close() {
     frameHook_.disconnect();
     // Disposing tells closed (see onDispose).
     if (Runtime::hasCurrent() && PopUpManager::instance().isPopUp(this)) PopUpManager::instance().removePopUp(this, true);
-    else if (parent()) releaseLater(detach());
+    else if (parent()) ui::releaseLater(detach());
     else dispose();
 }
 

@@ -134,8 +134,8 @@ DataGridRow::DataGridRow(DataGrid& grid) : grid_(grid) {
 }
 
 void DataGridRow::build() {
-    for (DisplayObject* c : cells_) releaseLater(detachChild(c));
-    for (DisplayObject* d : dividers_) releaseLater(detachChild(d));
+    for (DisplayObject* c : cells_) ui::releaseLater(detachChild(c));
+    for (DisplayObject* d : dividers_) ui::releaseLater(detachChild(d));
     cells_.clear();
     dividers_.clear();
     const auto& cols = grid_.columns();

@@ -24,13 +24,13 @@ Drawers::Drawers() {
 Drawers::~Drawers() = default;
 
 void Drawers::setContent(std::unique_ptr<DisplayObject> content) {
-    if (content_) releaseLater(detachChild(content_));
+    if (content_) ui::releaseLater(detachChild(content_));
     content_ = content ? addChildAt(std::move(content), 0) : nullptr;
     invalidate(Invalidation::LAYOUT);
 }
 
 void Drawers::setRightDrawer(std::unique_ptr<DisplayObject> drawer) {
-    if (right_) releaseLater(detachChild(right_));
+    if (right_) ui::releaseLater(detachChild(right_));
     right_ = drawer ? addChild(std::move(drawer)) : nullptr;
     invalidate(Invalidation::LAYOUT);
 }

@@ -20,7 +20,7 @@ void LayoutGroup::setBackgroundSkin(std::unique_ptr<DisplayObject> skin) {
     if (backgroundSkin_) {
         DisplayObject* old = backgroundSkin_;
         backgroundSkin_ = nullptr;
-        releaseLater(DisplayObjectContainer::detachChild(old));
+        ui::releaseLater(DisplayObjectContainer::detachChild(old));
     }
     skinW_ = skin ? skin->width() : 0;
     skinH_ = skin ? skin->height() : 0;

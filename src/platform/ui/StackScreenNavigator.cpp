@@ -26,7 +26,7 @@ void StackScreenNavigator::setRootScreenID(const std::string& id) {
     stack_.clear();
     if (id.empty()) {
         finishTransition();
-        if (DisplayObject* a = active_.get()) releaseLater(detachChild(a));
+        if (DisplayObject* a = active_.get()) ui::releaseLater(detachChild(a));
         active_.reset();
         activeId_.clear();
         change.dispatch();
@@ -109,7 +109,7 @@ DisplayObject* StackScreenNavigator::show(const std::string& id, const PropertyM
     const float W = actualWidth(), H = actualHeight();
     DisplayObject* oldScreen = old.get();
     if (t.kind == TransitionKind::None || t.duration <= 0 || !oldScreen || !Runtime::hasCurrent()) {
-        if (oldScreen) releaseLater(detachChild(oldScreen));
+        if (oldScreen) ui::releaseLater(detachChild(oldScreen));
         change.dispatch();
         if (Runtime::hasCurrent()) {
             DisplayRef<StackScreenNavigator> self(this);
@@ -153,7 +153,7 @@ void StackScreenNavigator::finishTransition() {
     if (DisplayObject* a = active_.get()) a->setPosition(0, 0);
     if (DisplayObject* o = outgoing_.get()) {
         outgoing_.reset();
-        releaseLater(detachChild(o));
+        ui::releaseLater(detachChild(o));
     }
     outgoing_.reset();
 }

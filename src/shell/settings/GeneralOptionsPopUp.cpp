@@ -20,6 +20,7 @@
 #include "shell/GlobalStyles.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "shell/ScreenPool.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
@@ -28,6 +29,7 @@
 #include "shell/controls/AlphaQuad.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/DefaultLabel.h"
+#include "shell/controls/EntrySliders.h"
 #include "shell/controls/ExtButton.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/toast/Toast.h"
@@ -48,8 +50,6 @@ constexpr float COLUMN_WIDTH = 780;
 constexpr float ROW_HEIGHT = 110;
 constexpr float SMALL_ROW_HEIGHT = 80;
 constexpr float SLIDER_ROW_HEIGHT = 100;
-// Square step buttons: the standard skin is about three times as wide as high.
-constexpr float STEP_BUTTON_STRETCH = 0.36f;
 constexpr float FB_WIDTH = 440, FB_HEIGHT = 100;
 constexpr float FB_TOP = 900;
 constexpr float DIVIDER_WIDTH = 2;
@@ -121,16 +121,12 @@ GeneralOptionsPopUp* GeneralOptionsPopUp::open() {
 nlohmann::json GeneralOptionsPopUp::remoteSettings() {
     nlohmann::json notification =
         SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "general_settings.notification");
-    return {
-        {"turns", OptionsPool::TURNS()},
-        {"min_coin", chips(OptionsPool::MIN_COIN())},
-        {"is_team", OptionsPool::TEAM()},
-        {"is_folding", OptionsPool::FOLDING()},
-        {"is_assist", OptionsPool::ASSISTS()},
-        {"invitation", OptionsPool::GAME_INVITATION()},
-        {"friend_request", OptionsPool::FRIENDSHIP_INVITATION()},
-        {"notification", notification.is_boolean() ? notification.get<bool>() : true},
-    };
+    // The table preferences as the one settings record sends them.
+    nlohmann::json settings = toJson(RoomSettings::stored());
+    settings["invitation"] = OptionsPool::GAME_INVITATION();
+    settings["friend_request"] = OptionsPool::FRIENDSHIP_INVITATION();
+    settings["notification"] = notification.is_boolean() ? notification.get<bool>() : true;
+    return settings;
 }
 
 bool GeneralOptionsPopUp::defaultLobbyHomeShown() {
@@ -261,68 +257,28 @@ void GeneralOptionsPopUp::buildSwitches() {
 void GeneralOptionsPopUp::buildCoinAndTurns() {
     const auto& t = LanguageSelector::GENERAL_OPTIONS.BUTTONS;
     const double gMin = StaticPool::GAME_STATICS.MIN_COIN;
-    const double gStep = StaticPool::GAME_STATICS.COIN_STEP;
 
     enterCoinLabel_ = addLabel("enterCoinLabel", t.MIN_CHIP);
     enterCoinValueLabel_ = addLabel("enterCoinValueLabel", "");
     enterCoinValueLabel_->setFontColor(COIN_VALUE_COLOR);
     rightRows_.push_back({enterCoinLabel_, enterCoinValueLabel_});
 
-    auto slider = std::make_unique<Slider>();
-    slider->setName(COIN_SLIDER_NAME);
-    GlobalStyles::styleSlider(*slider);
-    // The layout's range, kept for a player with no more chips than the game's minimum.
-    slider->setMaximum(gMin);
-    slider->setMinimum(gMin);
-    slider->setStep(gStep);
-    slider->setValue(gMin);
+    auto slider = entrysliders::makeEntrySlider(COIN_SLIDER_NAME);
     const double coin = UserHelper::currentCoin();
     if (coin > gMin) {
-        slider->setMaximum(coin);
-        slider->setMinimum(gMin);
-        slider->setStep(gStep);
+        entrysliders::setRange(*slider, gMin, coin);
         slider->setValue(std::max(OptionsPool::MIN_COIN(), gMin));
     }
-    if (auto texture = ShellServices::texture("ic_coin")) {
-        auto thumb = std::make_unique<plat::ui::ImageSkin>(texture);
-        thumb->setWidth(COIN_THUMB_SIZE);
-        thumb->setHeight(COIN_THUMB_SIZE);
-        slider->thumb()->setDefaultSkin(std::move(thumb));
-    }
-    slider->thumb()->setSize(COIN_THUMB_SIZE, COIN_THUMB_SIZE);
-    slider->setMinimumPadding(COIN_TRACK_PADDING);
-    slider->setMaximumPadding(COIN_TRACK_PADDING);
     coinSlider_ = optionsGroup_->addChild(std::move(slider));
     connections_ += coinSlider_->change.add([this] { onCoinChanged(); });
 
-    auto stepButton = [this](const char* name, const char* sign) {
-        auto b = std::make_unique<DefaultButton>();
-        b->setName(name);
-        b->setColor("brown");
-        b->setLabel(sign);
-        b->setBgScaleX(STEP_BUTTON_STRETCH);
-        return optionsGroup_->addChild(std::move(b));
-    };
-    minusButton_ = stepButton("minusButton", "-");
-    plusButton_ = stepButton("plusButton", "+");
-    connections_ += minusButton_->triggered.add([this] {
-        if (coinSlider_->value() > coinSlider_->minimum())
-            coinSlider_->setValue(coinSlider_->value() - StaticPool::GAME_STATICS.COIN_STEP);
-    });
-    connections_ += plusButton_->triggered.add([this] {
-        if (coinSlider_->value() < coinSlider_->maximum())
-            coinSlider_->setValue(coinSlider_->value() + StaticPool::GAME_STATICS.COIN_STEP);
-    });
+    const auto steps = entrysliders::addStepButtons(*optionsGroup_, *coinSlider_, connections_);
+    minusButton_ = steps.minus;
+    plusButton_ = steps.plus;
     rightRows_.push_back({minusButton_, coinSlider_});
     showCoinValue();
 
-    auto hands = std::make_unique<Slider>();
-    hands->setName("turnNumberSlider");
-    GlobalStyles::styleSlider(*hands);
-    hands->setMaximum(MAX_TURNS);
-    hands->setMinimum(MIN_TURNS);
-    hands->setStep(1);
-    hands->setValue(OptionsPool::TURNS());
+    auto hands = entrysliders::makeHandsSlider(OptionsPool::TURNS());
     turnNumberSlider_ = optionsGroup_->addChild(std::move(hands));
     turnNumberLabel_ = addLabel("turnNumberLabel", t.NUM_TURNS.text() + " " +
                                                        std::to_string(static_cast<uint32_t>(turnNumberSlider_->value())));
@@ -334,8 +290,8 @@ void GeneralOptionsPopUp::buildCoinAndTurns() {
 
     // Nothing stored reads 0 hands; the slider shows the smallest number then.
     const double turns = std::max<double>(OptionsPool::TURNS(), MIN_TURNS);
-    if (coin >= cube(turns) * gMin) {
-        setCoinRange(cube(turns) * gMin, coin == cube(turns) * gMin ? coin + 1 : coin);
+    if (coin >= RoomSettings::leastEntry(turns)) {
+        setCoinRange(RoomSettings::leastEntry(turns), coin == RoomSettings::leastEntry(turns) ? coin + 1 : coin);
     } else if (coin >= gMin) {
         setCoinRange(gMin, coin == gMin ? coin + 1 : coin);
         turnNumberSlider_->setValue(1);
@@ -398,7 +354,6 @@ void GeneralOptionsPopUp::onLanguageChanged() {
 }
 
 void GeneralOptionsPopUp::onTurnsChanged() {
-    const double gMin = StaticPool::GAME_STATICS.MIN_COIN;
     const double coin = UserHelper::currentCoin();
     const double stored = OptionsPool::MIN_COIN();
     const double h = turnNumberSlider_->value();
@@ -417,7 +372,8 @@ void GeneralOptionsPopUp::onTurnsChanged() {
     const double hands = turnNumberSlider_->value();
     OptionsPool::setTURNS(static_cast<uint32_t>(hands));
     const double turns = OptionsPool::TURNS();
-    if (coin >= cube(turns) * gMin) setCoinRange(cube(hands) * gMin, coin == cube(turns) * gMin ? coin + 1 : coin);
+    if (coin >= RoomSettings::leastEntry(turns))
+        setCoinRange(RoomSettings::leastEntry(hands), coin == RoomSettings::leastEntry(turns) ? coin + 1 : coin);
     previousTurns_ = static_cast<uint32_t>(hands);
 }
 
@@ -438,14 +394,7 @@ void GeneralOptionsPopUp::onCoinChanged() {
 }
 
 void GeneralOptionsPopUp::setCoinRange(double minimum, double maximum) {
-    // Maximum first, so that a rising minimum never meets the old maximum.
-    if (minimum > coinSlider_->maximum()) {
-        coinSlider_->setMaximum(maximum);
-        coinSlider_->setMinimum(minimum);
-    } else {
-        coinSlider_->setMinimum(minimum);
-        coinSlider_->setMaximum(maximum);
-    }
+    entrysliders::setRange(*coinSlider_, minimum, maximum);
     // A change of range moves the value silently; the label follows it.
     showCoinValue();
 }

@@ -15,6 +15,7 @@
 #include "platform/anim/Animatable.h"
 #include "platform/core/Signal.h"
 #include "platform/display/DisplayRef.h"
+#include "shell/controls/EntrySliders.h"
 #include "shell/controls/LayoutGroupInject.h"
 
 namespace plat {
@@ -39,10 +40,10 @@ public:
     static constexpr float BACKGROUND_ALPHA = 0.95f;
     static constexpr uint32_t HEADER_TINT = 0x55F3FF;
     static constexpr uint32_t COIN_VALUE_COLOR = 0xDEBB00;
-    static constexpr float COIN_THUMB_SIZE = 48;
-    static constexpr float COIN_TRACK_PADDING = 25;
-    static constexpr uint32_t MIN_TURNS = 1;
-    static constexpr uint32_t MAX_TURNS = 10;
+    static constexpr float COIN_THUMB_SIZE = entrysliders::THUMB_SIZE;
+    static constexpr float COIN_TRACK_PADDING = entrysliders::TRACK_PADDING;
+    static constexpr uint32_t MIN_TURNS = entrysliders::MIN_TURNS;
+    static constexpr uint32_t MAX_TURNS = entrysliders::MAX_TURNS;
     // The entry-chip slider's name while the hands rule sets its value.
     static constexpr const char* FROM_TURNS = "from_turns";
     static constexpr const char* COIN_SLIDER_NAME = "coinSlider";

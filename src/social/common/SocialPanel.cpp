@@ -1,5 +1,7 @@
 #include "social/common/SocialPanel.h"
 
+#include <algorithm>
+
 #include "platform/anim/Juggler.h"
 #include "platform/anim/Tween.h"
 #include "platform/ui/LinearLayout.h"
@@ -74,6 +76,16 @@ void SocialPanel::onDispose() {
     slide_.kill();
     connections_.clear();
     LayoutGroupInject::onDispose();
+}
+
+void SocialPanel::centreTiles(plat::ui::TiledRowsLayout& tiles, float width, float tileWidth) {
+    const float gap = tiles.horizontalGap();
+    const int columns = tileWidth + gap > 0 ? std::max(1, static_cast<int>((width + gap) / (tileWidth + gap))) : 1;
+    const float side = std::max(0.0f, (width - (columns * tileWidth + (columns - 1) * gap)) / 2);
+    tiles.setRequestedColumnCount(columns);
+    plat::ui::Padding p = tiles.padding();
+    p.left = p.right = side;
+    tiles.setPadding(p);
 }
 
 void SocialPanel::draw() {

@@ -13,10 +13,10 @@
 #include "platform/core/Signal.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/TiledRowsLayout.h"
 #include "shell/controls/LayoutGroupInject.h"
 
 namespace okey {
-
 
 class SocialPanel : public LayoutGroupInject {
 public:
@@ -43,6 +43,8 @@ protected:
     virtual void buildContent() {}
     // Sizes what the content group holds.
     virtual void layoutContent(float /*width*/, float /*height*/) {}
+    // As many columns of tiles as fit the width, the grid centred in it.
+    static void centreTiles(plat::ui::TiledRowsLayout& tiles, float width, float tileWidth);
 
     plat::ConnectionBag connections_;
 

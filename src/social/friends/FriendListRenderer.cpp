@@ -12,7 +12,20 @@ FriendListRenderer::FriendListRenderer() {
     row->setVerticalAlign(plat::ui::VerticalAlign::Middle);
     row->setHorizontalAlign(plat::ui::HorizontalAlign::Center);
     setLayout(row);
+    setHeight(ROW_HEIGHT * static_cast<float>(StaticPool::STAGE_HEIGHT_RATIO));
+    auto ground = std::make_unique<plat::Quad>(10, 10, ROW_COLOR);
+    ground_ = ground.get();
+    setBackgroundSkin(std::move(ground));
 }
+
+FriendListHeaderRenderer::FriendListHeaderRenderer() {
+    setFontName("ChunkFive1");
+    setFontSize(static_cast<float>(0.8 * StaticPool::DEFAULT_FONT_SIZE));
+    setFontColor(0xBDBDBD);
+    setHAlign(plat::HAlign::Center);
+}
+
+void FriendListHeaderRenderer::commitData() { setText(column() ? column()->headerText : std::string()); }
 
 void FriendListRenderer::build(const std::string& field) {
     builtFor_ = field;
@@ -45,11 +58,15 @@ void FriendListRenderer::commitData() {
     const plat::ui::DataGridColumn* c = column();
     if (!c) return;
     if (builtFor_ != c->dataField) {
-        while (numChildren() > 0) removeChild(getChildAt(0));
+        // The cell's content goes; its ground stays.
+        for (plat::DisplayObject* old : {static_cast<plat::DisplayObject*>(photo_), static_cast<plat::DisplayObject*>(label_),
+                                         static_cast<plat::DisplayObject*>(invite_)})
+            if (old) removeChild(old);
         photo_ = nullptr, label_ = nullptr, invite_ = nullptr;
         connections_.clear();
         build(c->dataField);
     }
+    if (ground_) ground_->setColor(rowIndex() % 2 == 0 ? ROW_COLOR : ROW_COLOR_ALT);
     auto* any = data();
     const PlayerListRow* row = any ? std::any_cast<PlayerListRow>(any) : nullptr;
     if (!row) return;

@@ -4,6 +4,9 @@
 // on the photo marks the row "profile", one on the invite button "invite",
 // and the grid then reports the row.
 
+#include <cstdint>
+
+#include "platform/display/Quad.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Label.h"
@@ -14,7 +17,12 @@ namespace okey {
 
 class FriendListRenderer : public plat::ui::LayoutGroup, public plat::ui::DataGridCellRenderer {
 public:
-    static constexpr float PHOTO_SIZE = 96;  // design units, by the height ratio
+    // Design units, by the height ratio.
+    static constexpr float PHOTO_SIZE = 96;
+    static constexpr float ROW_HEIGHT = 124;  // every cell of a row: its content centred in it
+    // Rows in two shades, so that a row reads across its columns.
+    static constexpr uint32_t ROW_COLOR = 0x1C1C1C;
+    static constexpr uint32_t ROW_COLOR_ALT = 0x262626;
     static constexpr const char* INVITE_CAPTION = "DAVET ET";
 
     FriendListRenderer();
@@ -31,10 +39,20 @@ private:
     void mark(const char* target);
 
     std::string builtFor_;
+    plat::Quad* ground_ = nullptr;
     ImageButton* photo_ = nullptr;
     plat::ui::Label* label_ = nullptr;
     DefaultButton* invite_ = nullptr;
     plat::ConnectionBag connections_;
+};
+
+// A column's title over the cells, in the cells' font and centred like them.
+class FriendListHeaderRenderer : public plat::ui::Label, public plat::ui::DataGridHeaderRenderer {
+public:
+    FriendListHeaderRenderer();
+
+protected:
+    void commitData() override;
 };
 
 }  // namespace okey

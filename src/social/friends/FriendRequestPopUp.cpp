@@ -20,8 +20,10 @@ const std::string NO_ID;
 }  // namespace
 
 PlayerRequestRenderer::PlayerRequestRenderer(Answer answer) : answer_(std::move(answer)) {
+    // The row spans the list: photo and name at the left, the answers at the right.
     auto row = std::make_shared<plat::ui::HorizontalLayout>();
     row->setGap(40 * wr());
+    row->setPadding({12 * hr(), 24 * wr(), 12 * hr(), 24 * wr()});
     row->setVerticalAlign(plat::ui::VerticalAlign::Middle);
     setLayout(row);
     setBackgroundSkin(std::make_unique<plat::Quad>(10, 10, 0x1E1E1E));
@@ -31,6 +33,9 @@ PlayerRequestRenderer::PlayerRequestRenderer(Answer answer) : answer_(std::move(
     auto name = std::make_unique<DefaultLabel>();
     name->setName("playerNameLabel");
     name->setFontSize(static_cast<float>(1.1 * StaticPool::DEFAULT_FONT_SIZE));
+    auto grow = std::make_shared<plat::ui::PercentLayoutData>();
+    grow->setPercentWidth(100);
+    name->setLayoutData(grow);
     name_ = addChild(std::move(name));
 
     auto buttons = std::make_unique<plat::ui::LayoutGroup>();
@@ -74,6 +79,7 @@ void FriendRequestPopUp::buildContent() {
     list->setSelectable(false);
     auto rowsLayout = std::make_shared<plat::ui::VerticalLayout>();
     rowsLayout->setGap(12 * hr());
+    rowsLayout->setHorizontalAlign(plat::ui::HorizontalAlign::Justify);
     list->setLayout(rowsLayout);
     list->setItemRendererFactory([this] {
         return std::make_unique<PlayerRequestRenderer>(

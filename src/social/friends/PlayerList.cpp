@@ -34,6 +34,7 @@ void PlayerList::initialize() {
     auto grid = std::make_unique<plat::ui::DataGrid>();
     grid->setName("dataGrid");
     grid->setCellRendererFactory([] { return std::make_unique<FriendListRenderer>(); });
+    grid->setHeaderRendererFactory([] { return std::make_unique<FriendListHeaderRenderer>(); });
     grid->setVerticalDividerFactory([] { return std::make_unique<plat::Quad>(3, 3, 0x000000); });
     std::vector<plat::ui::DataGridColumn> columns = {
         {"photo", "Resim", 200 * wr, {}, {}},

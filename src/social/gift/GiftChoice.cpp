@@ -62,9 +62,13 @@ void startTour() {
     std::vector<plat::DisplayObject*> targets = s.table->tourTargets ? s.table->tourTargets() : std::vector<plat::DisplayObject*>{};
     std::erase(targets, nullptr);
     s.tour = std::make_unique<Tutorial>(GiftChoice::TOUR_ID, screen);
+    // On the gift button's left where there is room; where the button stands
+    // at the screen's left edge the callout takes another side rather than
+    // leave the screen.
+    using Side = plat::ui::CalloutSide;
     auto step = std::make_shared<Step>(targets, s.active->label + GiftChoice::TOUR_TEXT, GiftChoice::TOUR_TITLE,
                                        StepButton(GiftChoice::CANCEL, "exit"), std::nullopt, std::nullopt, false,
-                                       std::vector<plat::ui::CalloutSide>{plat::ui::CalloutSide::Left});
+                                       std::vector<Side>{Side::Left, Side::Bottom, Side::Right, Side::Top});
     s.tour->addStep(step);
     s.exited = s.tour->exited.add([] { finish(); });
     s.tour->start();

@@ -1,6 +1,7 @@
 #include "social/gift/GiftListPopUp.h"
 
 #include "link/rest/URLPool.h"
+#include "platform/display/Quad.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/TiledRowsLayout.h"
@@ -23,6 +24,10 @@ GiftRenderer::GiftRenderer() {
     picture->setTouchable(false);
     picture_ = picture.get();
     setDefaultIcon(std::move(picture));
+    // The whole cell takes the tap, not only the strokes of its name.
+    auto hitArea = std::make_unique<plat::Quad>(1, 1, 0x000000);
+    hitArea->setAlpha(0);
+    setDefaultSkin(std::move(hitArea));
     setIconPosition(plat::ui::IconPosition::Top);
     setGap(10 * hr());
     plat::ui::TextFormat f;
@@ -31,6 +36,7 @@ GiftRenderer::GiftRenderer() {
     f.color = 0xFFFFFF;
     f.hAlign = plat::HAlign::Center;
     setTextFormat(f);
+    setWidth(TILE_WIDTH * hr());
 }
 
 void GiftRenderer::commitData() {
@@ -51,10 +57,10 @@ const std::optional<GiftRecord>& GiftListPopUp::ACTIVE_GIFT() { return GiftChoic
 void GiftListPopUp::buildContent() {
     auto list = std::make_unique<plat::ui::List>();
     list->setName("giftList");
-    auto tiles = std::make_shared<plat::ui::TiledRowsLayout>();
-    tiles->setGap(30 * hr());
-    tiles->setRequestedColumnCount(5);
-    list->setLayout(tiles);
+    tiles_ = std::make_shared<plat::ui::TiledRowsLayout>();
+    tiles_->setGap(30 * hr());
+    tiles_->setTileWidth(GiftRenderer::TILE_WIDTH * hr());
+    list->setLayout(tiles_);
     list->setItemRendererFactory([] { return std::make_unique<GiftRenderer>(); });
     gifts_ = std::make_shared<plat::ui::ListCollection>();
     list->setDataProvider(gifts_);
@@ -94,7 +100,9 @@ void GiftListPopUp::choose(int index) {
 }
 
 void GiftListPopUp::layoutContent(float width, float height) {
-    if (list_) list_->setSize(width, height);
+    if (!list_) return;
+    centreTiles(*tiles_, width, GiftRenderer::TILE_WIDTH * hr());
+    list_->setSize(width, height);
 }
 
 void GiftListPopUp::onDispose() {

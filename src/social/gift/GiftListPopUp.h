@@ -10,6 +10,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/List.h"
 #include "platform/ui/ListItemRenderer.h"
+#include "platform/ui/TiledRowsLayout.h"
 #include "shell/controls/ExtButton.h"
 #include "social/common/SocialPanel.h"
 #include "social/gift/GiftRecord.h"
@@ -21,7 +22,9 @@ class DefaultButton;
 // One gift: its picture as the icon and its name beneath.
 class GiftRenderer : public ExtButton, public plat::ui::ListItemRenderer {
 public:
-    static constexpr float ICON_WIDTH = 196;  // design units, by the height ratio
+    // Design units, by the height ratio.
+    static constexpr float ICON_WIDTH = 196;
+    static constexpr float TILE_WIDTH = 270;  // room for the name beneath
 
     GiftRenderer();
     plat::ui::ImageLoader* picture() const { return picture_; }
@@ -60,6 +63,7 @@ protected:
 
 private:
     plat::ui::List* list_ = nullptr;
+    std::shared_ptr<plat::ui::TiledRowsLayout> tiles_;
     std::shared_ptr<plat::ui::ListCollection> gifts_;
     DefaultButton* action_ = nullptr;
     URLLoaderHandle load_;

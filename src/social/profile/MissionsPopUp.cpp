@@ -24,10 +24,10 @@ void MissionsPopUp::buildContent() {
     auto list = std::make_unique<plat::ui::List>();
     list->setName("achievementList");
     list->setSelectable(false);
-    auto tiles = std::make_shared<plat::ui::TiledRowsLayout>();
-    tiles->setGap(24 * hr);
-    tiles->setRequestedColumnCount(6);
-    list->setLayout(tiles);
+    tiles_ = std::make_shared<plat::ui::TiledRowsLayout>();
+    tiles_->setGap(24 * hr);
+    tiles_->setTileWidth(CELL_SIZE * hr);
+    list->setLayout(tiles_);
     const float side = CELL_SIZE * hr;
     list->setItemRendererFactory([side] { return std::make_unique<AchievementRenderer2>(side); });
     auto rows = std::make_shared<plat::ui::ListCollection>();
@@ -49,7 +49,9 @@ void MissionsPopUp::buildContent() {
 }
 
 void MissionsPopUp::layoutContent(float width, float height) {
-    if (list_) list_->setSize(width, height);
+    if (!list_) return;
+    centreTiles(*tiles_, width, CELL_SIZE * static_cast<float>(StaticPool::STAGE_HEIGHT_RATIO));
+    list_->setSize(width, height);
 }
 
 void MissionsPopUp::onDispose() {

@@ -28,6 +28,7 @@ protected:
 
 private:
     plat::ui::List* list_ = nullptr;
+    std::shared_ptr<plat::ui::TiledRowsLayout> tiles_;
     DefaultButton* closeButton_ = nullptr;
     URLLoaderHandle load_;
 };

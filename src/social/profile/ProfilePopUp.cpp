@@ -94,9 +94,18 @@ void ProfilePopUp::buildContent() {
     avatar->setName("avatarImageLoader");
     avatar_ = infoGroup_->addChild(std::move(avatar));
     username_ = infoGroup_->addChild(makeLabel("usernameLabel", 1.8));
-    coin_ = infoGroup_->addChild(makeLabel("coinLabel", 1.5));
+    // Chips and level on one line under the name, so that the column stays
+    // clear of the buttons on a wide screen.
+    auto line = std::make_unique<plat::ui::LayoutGroup>();
+    line->setName("coinLevelGroup");
+    auto lineLayout = std::make_shared<plat::ui::HorizontalLayout>();
+    lineLayout->setGap(40 * wr());
+    lineLayout->setVerticalAlign(plat::ui::VerticalAlign::Middle);
+    line->setLayout(lineLayout);
+    auto* coinLevel = infoGroup_->addChild(std::move(line));
+    coin_ = coinLevel->addChild(makeLabel("coinLabel", 1.5));
     coin_->setFontColor(0xFFD54F);
-    level_ = infoGroup_->addChild(makeLabel("leveLabel", 1.5));
+    level_ = coinLevel->addChild(makeLabel("leveLabel", 1.5));
 
     auto stats = std::make_unique<plat::ui::LayoutGroup>();
     stats->setName("statsGroup");

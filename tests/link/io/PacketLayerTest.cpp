@@ -248,3 +248,23 @@ TEST_F(PacketLayer, SignsOfLifeClearTheWatchdog) {
 
 }  // namespace
 }  // namespace okey
+
+namespace okey {
+namespace {
+
+TEST_F(PacketLayer, CloseOnPurposeEndsTheConnectionWithoutReportingALoss) {
+    connectAndOpen(1000, 500);
+    io.close();
+    EXPECT_EQ(server.received(), std::vector<std::string>{"<close>"});
+    EXPECT_EQ(io.sendEvent(nullptr, 1010), transport::SendResult::Dropped);
+    runtime.advance(5000);
+    EXPECT_TRUE(server.received().empty()) << "no heartbeat after the close";
+    EXPECT_EQ(count("disconnected"), 0);
+    // A later connect opens a new connection as usual.
+    io.connect(ADDRESS, QUERY);
+    server.open();
+    EXPECT_EQ(count("connected"), 1);
+}
+
+}  // namespace
+}  // namespace okey

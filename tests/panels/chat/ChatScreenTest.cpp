@@ -5,6 +5,9 @@
 
 #include "panels/ChatMessageRenderer.h"
 #include "panels/ChatScreen.h"
+#include "../Pictures.h"
+#include "link/rest/URLPool.h"
+#include "table/GameCoordinator.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/EmbeddedAssets.h"
 #include "platform/core/Clock.h"
@@ -30,7 +33,8 @@ protected:
         ShellServices::setAssets(&StaticPool::am());
         plat::EmbeddedAssets::registerFonts();
         auto& am = StaticPool::am();
-        for (const char* name : {"bg_chat_screen", "bg_text_input", "bg_rounded"}) am.addTexture(name, plat::Texture::blank(64, 64));
+        for (const char* name : {"bg_chat_screen", "bg_text_input", "bg_rounded", "img_no_photo"})
+            am.addTexture(name, plat::Texture::blank(64, 64));
         for (const char* name : {"btn_send_message", "btn_quick_hi", "btn_quick_chance", "btn_quick_cong", "btn_quick_thanks",
                                  "btn_quick_hurry"})
             am.addTexture(name, plat::Texture::blank(315, 100));
@@ -110,22 +114,60 @@ TEST_F(ChatScreenTest, LinesAreTintedBySeat) {
     }
 }
 
-TEST_F(ChatScreenTest, HiddenPanelStillCollectsLinesAndInstanceFollowsTheLivePanel) {
+TEST_F(ChatScreenTest, AHiddenPanelStillCollectsLines) {
     auto panel = makePanel();
-    EXPECT_EQ(ChatScreen::instance(), panel.get());
-    EXPECT_EQ(IChatPanel::instance(), panel.get());
+    panel->validate();
     panel->closeButton().triggered.dispatch();
     EXPECT_FALSE(panel->visible());
-    IChatPanel::instance()->showMessage(ChatLine{"Ayşe", "", "naber", 2});
+    GameCoordinator::getInstance().addMessage(ChatLine{"Ayşe", "", "naber", 2});
     EXPECT_EQ(panel->messageList().dataProvider()->length(), 1);
+}
+
+TEST_F(ChatScreenTest, ThePanelIsTheInstanceFromInitialisationToDisposal) {
+    auto panel = makePanel();
+    EXPECT_EQ(ChatScreen::instance(), nullptr);  // built, not yet initialised
+    panel->validate();
+    EXPECT_EQ(ChatScreen::instance(), panel.get());
+    EXPECT_EQ(IChatPanel::instance(), panel.get());
 
     auto next = makePanel();
+    next->validate();
     EXPECT_EQ(ChatScreen::instance(), next.get());
+    panel->dispose();  // the older panel leaves the newer one in place
     panel.reset();
     EXPECT_EQ(ChatScreen::instance(), next.get());
-    next.reset();
+
+    next->dispose();
     EXPECT_EQ(ChatScreen::instance(), nullptr);
-    EXPECT_EQ(IChatPanel::instance(), nullptr);
+    // A disposed panel that is not yet destroyed gets no lines.
+    GameCoordinator::getInstance().addMessage(ChatLine{"Ayşe", "", "naber", 2});
+    EXPECT_EQ(next->messageList().dataProvider()->length(), 0);
+}
+
+TEST_F(ChatScreenTest, QuickMessagesShowTheirWordsInTheLanguageOfThePanel) {
+    for (const char* language : {"tr", "en"}) {
+        LanguageSelector::selectLanguage(language);
+        auto panel = makePanel();
+        const std::string suffix = std::string(language) == "en" ? "_en" : "";
+        const auto& quick = panel->quickMessages();
+        ASSERT_EQ(quick.size(), 5u);
+        EXPECT_EQ(quick[0].picture, "btn_quick_hi" + suffix);
+        EXPECT_EQ(quick[4].picture, "btn_quick_hurry" + suffix);
+    }
+}
+
+TEST_F(ChatScreenTest, AvatarsAreServerAddressesNeverTheApplicationsOwnPictures) {
+    auto panel = makePanel();
+    panel->showMessage(ChatLine{"Ali", "btn_close", "selam", 1});
+    panel->showMessage(ChatLine{"Can", "", "selam", 2});
+    panel->showMessage(ChatLine{"Efe", "file:///etc/passwd", "selam", 3});
+    auto* a = rendererAt(*panel, 0);
+    auto* b = rendererAt(*panel, 1);
+    auto* c = rendererAt(*panel, 2);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(test::shownPicture(a->avatar()), URLPool::API_URL() + "btn_close");
+    EXPECT_EQ(test::shownPicture(b->avatar()), "img_no_photo");
+    EXPECT_EQ(test::shownPicture(c->avatar()), "img_no_photo");
 }
 
 }  // namespace

@@ -29,16 +29,18 @@ protected:
         ShellServices::setAssets(&StaticPool::am());
         plat::EmbeddedAssets::registerFonts();
         auto& am = StaticPool::am();
-        am.enqueue(std::filesystem::path(OKEY_SOURCE_DIR) / "assets/app/atlases/table.xml");
+        for (const char* atlas : {"table.xml", "ui.xml"}) am.enqueue(std::filesystem::path(OKEY_SOURCE_DIR) / "assets/app/atlases" / atlas);
         am.loadQueue();
         for (int i = 0; i < 200 && am.progress() < 1; ++i) runtime.advance(16);
         LanguageSelector::selectLanguage("tr");
+        StaticPool::initMetrics(1280, 720, "Linux");
         frameHook = plat::ScopedConnection(stage.attachTo(runtime));
     }
     ~ChatSnapshotTest() override {
         frameHook.disconnect();
         ShellServices::setAssets(nullptr);
         StaticPool::resetShared();
+        StaticPool::initMetrics(StaticPool::PRESET_WIDTH, StaticPool::PRESET_HEIGHT, "Linux");
     }
 
     plat::ManualClock clock;
@@ -53,8 +55,7 @@ TEST_F(ChatSnapshotTest, HiddenPanelReopensScrolledToTheEnd) {
     stage.setColor(0x2E6B3A);
     auto* panel = stage.addChild(std::make_unique<ChatScreen>(sender));
     panel->setPosition(40, 40);
-    panel->setSize(800, 620);
-    panel->messageList().setSize(760, 300);
+    panel->setSize(760, 620);
     runtime.advance(16);
 
     panel->setVisible(false);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../ClockFixture.h"
+#include "../Pictures.h"
 #include "panels/ScoreBoard.h"
 #include "panels/ScoreBoardCells.h"
+#include "platform/core/Logger.h"
 #include "platform/display/Quad.h"
 
 namespace okey::test {
@@ -10,6 +12,8 @@ namespace {
 
 class ScoreBoardTest : public ClockFixture {
 protected:
+    ScoreBoardTest() { StaticPool::am().addTexture("img_no_photo", plat::Texture::blank(128, 128)); }
+
     ScoreBoard* makeBoard(bool team) {
         auto* b = stage.addChild(std::make_unique<ScoreBoard>([team] { return team; }));
         b->setSize(1000, 600);
@@ -64,14 +68,21 @@ TEST_F(ScoreBoardTest, RowsAndTotalsOnSingleAndTeamTables) {
         ASSERT_TRUE(h1 && h2);
         EXPECT_EQ(h1->tintColor(), c.seat0Tint);
         EXPECT_EQ(h2->tintColor(), SEAT_COLORS[1]);  // seat 1 is never marked
+        EXPECT_EQ(h1->frameColor(), SEAT_COLORS[0]);  // the frame keeps the seat's colour, also in a team
         stage.removeChild(b);
     }
 }
 
 TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
+    std::vector<std::string> logged;
+    auto previous = plat::Logger::setSink([&](plat::LogLevel, const std::string& line) { logged.push_back(line); });
     auto* b = makeBoard(false);
     b->setScoreBoard(users, {});
     runtime.advance(32);
+    plat::Logger::setSink(previous);
+    // The photo path became a server address (refused here: no host is allowed in tests).
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("http://127.0.0.1:3000/a.png") != std::string::npos; }));
     EXPECT_EQ(b->scoreGrid->dataProvider()->length(), 0);
     EXPECT_EQ(totals(*b), (std::vector<std::string>{"T:", "0", "0", "0", "0"}));
 
@@ -79,13 +90,22 @@ TEST_F(ScoreBoardTest, HeadersShowUsersEmptySeatsAndShortChips) {
         int column;
         std::string name, chips;
         bool coins;
-    } heads[] = {{0, "El", "", false}, {1, "Ali", "999", true}, {2, "Boş", "", false},
-                 {3, "Ece", "1K", true},  {4, "Can", "12M", true}};
+        std::string photo;  // the picture's source; empty: no picture shown
+    } heads[] = {{0, "El", "", false, ""},
+                 {1, "Ali", "999", true, "img_no_photo"},  // its address failed: the stand-in
+                 {2, "Boş", "", false, ""},
+                 {3, "Ece", "1K", true, "img_no_photo"},
+                 {4, "Can", "12M", true, "img_no_photo"}};
     for (const auto& h : heads) {
         auto* r = dynamic_cast<ScoreBoardHeaderRenderer*>(b->scoreGrid->headerRendererAt(h.column));
         ASSERT_NE(r, nullptr) << h.column;
         EXPECT_EQ(r->playerName->text(), h.name) << h.column;
         EXPECT_EQ(r->coinGroup->visible(), h.coins) << h.column;
+        EXPECT_EQ(r->imageGroup->visible(), !h.photo.empty()) << h.column;
+        if (!h.photo.empty()) {
+            EXPECT_EQ(shownPicture(*r->playerImageLoader), h.photo) << h.column;
+            EXPECT_EQ(r->frameColor(), SEAT_COLORS[h.column - 1]) << h.column;
+        }
         if (h.coins) {
             EXPECT_EQ(r->coinText->text(), h.chips) << h.column;
         }

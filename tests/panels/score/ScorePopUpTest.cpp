@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "../ClockFixture.h"
 #include "link/codes/SocketCodes.h"
 #include "panels/ScoreBoard.h"
 #include "panels/ScorePopUp.h"
-#include "platform/gl/Snapshot.h"
+#include "platform/display/TextField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
@@ -51,7 +49,7 @@ protected:
 TEST_F(ScorePopUpTest, GivenScoresFillAtOnceWithoutAsking) {
     auto* p = ScorePopUp::open(std::make_unique<ScorePopUp>(fakeRequest(), [] { return false; }));
     p->setUserScores(nlohmann::json::parse(REPLY));
-    p->setInitialInfo(500, 11, false, true, false, 3, 2);
+    p->setInitialInfo(RoomSettings{true, false, false, 500, 11, 2}, 3);
     EXPECT_EQ(requests, 0);
     EXPECT_EQ(totals(*p), (std::vector<std::string>{"T:", "15", "25", "35", "-96"}));
     std::vector<std::string> lines;
@@ -86,24 +84,6 @@ TEST_F(ScorePopUpTest, SlidesInAndOutThenRemovesItself) {
     EXPECT_TRUE(plat::ui::PopUpManager::instance().isPopUp(p));
     runtime.advance(100);
     EXPECT_FALSE(plat::ui::PopUpManager::instance().isPopUp(p));
-}
-
-TEST_F(ScorePopUpTest, Snapshot) {
-    auto& am = StaticPool::am();
-    plat::ui::Label::globalStyle() = plat::ui::TextFormat{"SansSerif0", 22, 0xFFFFFF};
-    StaticPool::STAGE_WIDTH = 1280, StaticPool::STAGE_HEIGHT = 720;  // the snapshot stage
-    for (const char* atlas : {"table.xml", "ui.xml"}) am.enqueue(std::filesystem::path(OKEY_SOURCE_DIR) / "assets/app/atlases" / atlas);
-    am.loadQueue();
-    for (int i = 0; i < 200 && am.progress() < 1; ++i) runtime.advance(16);
-    auto* p = ScorePopUp::open(std::make_unique<ScorePopUp>(fakeRequest(), [] { return true; }));
-    p->setUserScores(nlohmann::json::parse(REPLY));
-    p->setInitialInfo(500, 11, true, true, false, 3, nullptr);
-    runtime.advance(600);
-    auto pixels = plat::gl::renderToPixels(stage);
-    if (!pixels) GTEST_SKIP() << "no GL context";
-    plat::gl::renderToPng(stage, std::string(OKEY_BINARY_DIR) + "/score-sheet.png");
-    plat::ui::Label::globalStyle() = plat::ui::TextFormat{};
-    StaticPool::STAGE_WIDTH = StaticPool::PRESET_WIDTH, StaticPool::STAGE_HEIGHT = StaticPool::PRESET_HEIGHT;
 }
 
 }  // namespace

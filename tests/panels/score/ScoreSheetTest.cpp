@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/ScoreSheet.h"
+#include "panels/TableFacts.h"
 #include "shell/LanguageSelector.h"
 
 namespace okey {
@@ -55,7 +56,7 @@ TEST(ScoreSheetTest, ParsesUntrustedRepliesWithoutFailing) {
 
 TEST(ScoreSheetTest, TableFactLines) {
     LanguageSelector::selectLanguage("tr");
-    auto lines = tableFactLines(500, 11, true, false, true, 3, nullptr);
+    auto lines = tableFactLines(RoomSettings{false, true, true, 500, 11, std::nullopt}, 3);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "500");
     EXPECT_TRUE(lines[0].gold);
@@ -65,19 +66,20 @@ TEST(ScoreSheetTest, TableFactLines) {
     EXPECT_EQ(lines[4].text, "KATLAMALI");
 
     struct Stage {
-        nlohmann::json stage;
+        std::optional<std::int64_t> stage;
         std::string first;  // empty: no stage line
-    } stages[] = {{nullptr, ""}, {0, ""}, {"", ""}, {3, "3. Aşama"}, {"2", "2. Aşama"}};
+    } stages[] = {{std::nullopt, ""}, {0, ""}, {3, "3. Aşama"}};
     for (const auto& s : stages) {
-        auto l = tableFactLines(100, 1, false, false, false, 1, s.stage);
-        EXPECT_EQ(l.size(), s.first.empty() ? 5u : 6u) << s.stage;
+        auto l = tableFactLines(RoomSettings{false, false, false, 100, 1, s.stage}, 1);
+        EXPECT_EQ(l.size(), s.first.empty() ? 5u : 6u) << s.stage.value_or(-1);
         if (!s.first.empty()) {
             EXPECT_EQ(l[0].text, s.first);
+            EXPECT_FALSE(l[0].gold);
         }
     }
 
     LanguageSelector::selectLanguage("en");
-    auto en = tableFactLines(100, 1, false, true, false, 1, nullptr);
+    auto en = tableFactLines(RoomSettings{true, false, false, 100, 1, std::nullopt}, 1);
     EXPECT_EQ(en[2].text, "SINGLE");
     EXPECT_EQ(en[3].text, "ASSIST");
     EXPECT_EQ(en[4].text, "NO FOLD");

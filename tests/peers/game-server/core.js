@@ -49,6 +49,31 @@ function compilePath(pattern) {
   };
 }
 
+// The segment lists a pattern matches: each optional ':name?' present or
+// left out. A segment is a literal, 'one' (':name', never empty) or 'any'
+// (a present ':name?', which may be empty).
+function segmentForms(pattern) {
+  let forms = [[]];
+  // A trailing slash is optional in every route.
+  for (const segment of pattern.replace(/\/$/, '').split('/')) {
+    const m = /^:(\w+)(\?)?$/.exec(segment);
+    if (!m) forms = forms.map((f) => [...f, { literal: segment }]);
+    else if (!m[2]) forms = forms.map((f) => [...f, { param: 'one' }]);
+    else forms = forms.flatMap((f) => [f, [...f, { param: 'any' }]]);
+  }
+  return forms;
+}
+
+// Whether every path the later pattern matches is matched by the earlier one
+// already, so that the later route would never answer.
+function covers(earlier, later) {
+  const wider = segmentForms(earlier);
+  const segmentCovers = (a, b) => (a.literal !== undefined ? b.literal === a.literal
+    : a.param === 'any' || b.param === 'one' || (b.literal !== undefined && b.literal !== ''));
+  return segmentForms(later).every((form) => wider.some((w) =>
+    w.length === form.length && w.every((a, i) => segmentCovers(a, form[i]))));
+}
+
 function createServer(options = {}) {
   const opts = Object.assign({ port: 0, seed: 1, turnMs: 35000, quickBots: false, verbose: false }, options);
   const routes = [];
@@ -70,8 +95,14 @@ function createServer(options = {}) {
 
     // handler(req) -> envelope | { raw: text, contentType } | Promise of either.
     // req = { method, path, params, fields, user (or null), token }
+    // The first route that matches answers, so a route that an earlier one
+    // covers whole (the same route from a second module, say) would never be
+    // reached: that is refused at start.
     rest(method, pattern, handler) {
-      routes.push({ method: method.toUpperCase(), match: compilePath(pattern), handler });
+      method = method.toUpperCase();
+      const earlier = routes.find((r) => r.method === method && covers(r.pattern, pattern));
+      if (earlier) throw new Error(`route ${method} ${pattern} is hidden by ${method} ${earlier.pattern}`);
+      routes.push({ method, pattern, match: compilePath(pattern), handler });
     },
     // handler(session, payload); session.user is the signed-in user.
     on(code, handler) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +9,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
+#include "support/WakingPipe.h"
 
 using plat::Phase;
 
@@ -197,44 +195,12 @@ TEST_F(RealLoop, AnIdleLoopRunsNoFramesUntilItsTimer) {
     EXPECT_LE(frames, 3) << "the first frame and the timer's; a loop at the frame rate runs a dozen";
 }
 
-TEST_F(RealLoop, AWakeUpFromAnotherThreadEndsTheWait) {
-    std::atomic<bool> ready{false};
-    hooks += runtime.onPhase(Phase::Network, [&](int64_t) {
-        if (ready) runtime.quit();
-    });
-    runtime.runFrame();  // the first frame, so the loop has nothing to do
-    std::thread other([&] {
-        ready = true;
-        runtime.wakeup()->signal();
-    });
-    runtime.run();
-    other.join();
-    EXPECT_FALSE(timedOut);
-}
+TEST_F(RealLoop, AWakeUpFromAnotherThreadEndsTheWait) { EXPECT_TRUE(okey::test::wakeUpEndsTheWait(runtime)); }
 
 TEST_F(RealLoop, AReadyDescriptorEndsTheWait) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    hooks += runtime.addWaitSource([&](std::vector<pollfd>& wait, std::optional<int64_t>&) {
-        wait.push_back({fds[0], POLLIN, 0});
-    });
-    std::string got;
-    hooks += runtime.onPhase(Phase::Network, [&](int64_t) {
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        if (::poll(&p, 1, 0) == 1 && ::read(fds[0], &c, 1) == 1) {
-            got += c;
-            runtime.quit();
-        }
-    });
-    runtime.runFrame();
-    std::thread peer([&] { [[maybe_unused]] ssize_t n = ::write(fds[1], "x", 1); });
-    runtime.run();
-    peer.join();
-    ::close(fds[0]);
-    ::close(fds[1]);
-    EXPECT_FALSE(timedOut);
-    EXPECT_EQ(got, "x");
+    okey::test::WakingPipe pipe(runtime);
+    ASSERT_TRUE(pipe.ok());
+    EXPECT_TRUE(pipe.wakesTheLoop());
 }
 
 }  // namespace

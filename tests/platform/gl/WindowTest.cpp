@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Window.h"
+#include "support/SdlEvents.h"
+#include "support/WakingPipe.h"
 
 using namespace plat;
 
 namespace {
-SDL_Event windowEvent(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
+using okey::test::windowEvent;
 SDL_Event mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -145,4 +148,22 @@ TEST(WindowOpen, AShownWindowOnADriverThatShowsNothingIsRefusedUnlessAskedFor) {
     EXPECT_TRUE(chosen) << why;
     auto hidden = gl::Window::open({320, 180, "test", true}, &why);
     EXPECT_TRUE(hidden) << why;
+}
+
+TEST(WindowWait, TheWindowsWaitEndsForADescriptorAndForAWakeUp) {
+    // On a desktop the loop sits in the window system's wait; a descriptor
+    // (the network) or another thread must still end it at once.
+    auto window = gl::Window::open({160, 90, "wait", true});
+    if (!window) GTEST_SKIP() << "no window";
+    RealClock clock;
+    Runtime runtime(clock);
+    Stage stage(160, 90);
+    window->attach(runtime, stage);
+    {
+        okey::test::WakingPipe pipe(runtime);
+        ASSERT_TRUE(pipe.ok());
+        EXPECT_TRUE(pipe.wakesTheLoop());
+    }
+    EXPECT_TRUE(okey::test::wakeUpEndsTheWait(runtime));
+    window->detach();
 }

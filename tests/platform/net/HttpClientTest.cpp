@@ -8,14 +8,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/TcpSocket.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalTcpServer.h"
 #include "support/Pump.h"
 #include "support/TestCertificates.h"
+#include "support/WakingPipe.h"
 
 namespace plat {
 namespace {
@@ -329,6 +332,67 @@ TEST_F(HttpClientTest, HttpsIsVerified) {
         EXPECT_EQ(r->body, c.ok ? "secret" : "");
         EXPECT_EQ(server.requestCount(), c.ok ? 1u : 0u);
     }
+}
+
+}  // namespace
+}  // namespace plat
+
+namespace plat {
+namespace {
+
+// The real loop sleeps between frames: replies and socket data must still
+// wake it at once, without frames at the frame rate meanwhile.
+class SleepingLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frames_ = runtime.onPhase(Phase::Frame, [this](int64_t) { ++frames; });
+        runtime.runFrame();  // the first frame, so the loop has nothing left to do
+        frames = 0;
+    }
+    RealClock clock;
+    Runtime runtime{clock};
+    int frames = 0;
+
+private:
+    ScopedConnection frames_;
+};
+
+TEST_F(SleepingLoopTest, AReplyWakesTheLoop) {
+    // The server takes its time: the loop must sleep through it.
+    LocalHttpServer server([](const RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return HttpReply::json(200, "{}");
+    });
+    HttpSettings s;
+    s.plainHttpOrigins = {server.origin() + "/"};
+    auto client = HttpClient::create(runtime, s);
+    std::optional<int> status;
+    auto handle = client->send({HttpMethod::Get, server.url("/slow")}, [&](const HttpResponse& r) {
+        status = r.status;
+        runtime.quit();
+    });
+    EXPECT_TRUE(okey::test::runUntilQuit(runtime));
+    EXPECT_EQ(status, 200);
+    EXPECT_LT(frames, 12) << "a loop at the frame rate runs about 25 frames in this time";
+}
+
+TEST_F(SleepingLoopTest, SocketDataWakesTheLoop) {
+    LocalTcpServer server;
+    server.setOnAccept([](okey::test::TcpPeer& p) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        p.send("late hello");
+    });
+    auto socket = TcpSocket::create(runtime);
+    std::string got;
+    ScopedConnection data = socket->onData.add([&] {
+        auto bytes = socket->readBytes(socket->bytesAvailable());
+        got.append(bytes.begin(), bytes.end());
+        if (got.size() >= 10) runtime.quit();
+    });
+    socket->connect("127.0.0.1", server.port(), {});
+    EXPECT_TRUE(okey::test::runUntilQuit(runtime));
+    EXPECT_EQ(got, "late hello");
+    EXPECT_LT(frames, 12);
 }
 
 }  // namespace

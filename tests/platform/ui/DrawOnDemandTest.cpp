@@ -8,6 +8,7 @@
 #include "platform/anim/Juggler.h"
 #include "platform/gl/Snapshot.h"
 #include "platform/gl/Window.h"
+#include "support/SdlEvents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -16,12 +17,7 @@ using namespace plat;
 
 namespace {
 
-SDL_Event windowEvent(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
+using okey::test::windowEvent;
 
 class DrawOnDemand : public uitest::UiTest {
 protected:

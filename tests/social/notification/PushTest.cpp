@@ -7,6 +7,7 @@
 #include "shell/popups/ConfirmPopUp.h"
 #include "shell/popups/YesNoPopUp.h"
 #include "social/SocialFixture.h"
+#include "social/SocialHooks.h"
 #include "social/common/ListRequest.h"
 #include "social/notification/PushNotificationClientTavrel.h"
 #include "social/notification/PushNotificationListener.h"
@@ -125,6 +126,19 @@ TEST_F(PushTest, TheServiceUserIdIsHandedOnOnlyWhenUsable) {
     push.registerIds("9f2c-aa_01", "raw-device-token");
     push.registerIds("bad id\r\nX-Injected: 1", "t");
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"token 9f2c-aa_01"});
+}
+
+TEST_F(PushTest, TheSignInEntryPointStartsOnceWithTheApplicationsListener) {
+    startPushNotifications("app");
+    startPushNotifications("app");  // every sign-in calls it
+    EXPECT_EQ(push.startedWith, std::vector<std::string>{"app"});
+    // The application's listener now hears the notices: a friendship request is its dialog.
+    push.deliver("Zeynep arkadaşın olmak istiyor", json{{"type", 1}, {"event", 11}, {"invitingPlayerId", "p3"}});
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(countPopUps<YesNoPopUp>(), 1);
+    stopPushNotifications();
+    push.deliver("m", json{{"type", 1}, {"event", 11}, {"invitingPlayerId", "p3"}});
+    EXPECT_EQ(countPopUps<YesNoPopUp>(), 1);
 }
 
 // The application's listener, with its realtime sends recorded.

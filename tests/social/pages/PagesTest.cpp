@@ -211,9 +211,10 @@ TEST_F(PagesTest, InvitationPageOffersBothListsWithTheInviteColumn) {
     EXPECT_EQ(lastPopUp<ConfirmPopUp>()->messageLabel->text(),
               "Davet arkadaşınıza ulaştırılamadı. Lütfen daha sonra tekrar deneyin.");
 
-    // Back to the online players: built and loaded anew.
+    // Back to the online players: built and loaded anew. Looked at before
+    // any frame, since the loop may bring the server's answer in the first.
     page->tabNavigator()->setSelectedIndex(0);
-    frames(16);
+    ASSERT_NE(page->activeList(), nullptr);
     EXPECT_NE(page->activeList(), online);
     EXPECT_EQ(page->activeList()->rowCount(), 0);
     ASSERT_TRUE(until([&] { return page->activeList()->rowCount() >= 4; }));

@@ -1,12 +1,10 @@
-// Sign-in (stored token, guest, social profile), the user record, the
-// settings the server keeps, the push registration, and the credit of a
-// store purchase.
+// Sign-in (stored token, guest, social profile), the own user record and
+// what another player may see of one (`ctx.publicUser`), the settings the
+// server keeps and the push registration. The credit of a store
+// purchase is the store module's.
 'use strict';
 
 const GAME_STATICS = { MIN_COIN: 750, COIN_STEP: 50 };
-// Chip packs by the last part of the store's product id.
-const PACKS = { '50k': 50000, '300k': 300000, '1m800k': 1800000, '10m': 10000000, '50m': 50000000, '200m': 200000000, 'special.coin1': 500000, 'sale.coin1': 750000 };
-const PRODUCT_PREFIX = 'com.brevalon.';
 
 // What another player may see of a user.
 const publicUser = (u) => ({
@@ -33,13 +31,9 @@ module.exports = (ctx) => {
     return signedIn(user);
   });
 
-  ctx.rest('GET', 'api/users/info/:playerId?', (req) => {
-    if (req.params.playerId) {
-      const other = ctx.users.get(req.params.playerId);
-      return other ? ctx.ok({ user: publicUser(other) }) : ctx.fail('Oyuncu bulunamadı.', 'not_found');
-    }
-    return needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS }));
-  });
+  // The own record; another player's profile is the social module's.
+  ctx.rest('GET', 'api/users/info', (req) => needUser(req, (user) => ctx.ok({ user, game_statics: GAME_STATICS })));
+  ctx.publicUser = publicUser;
 
   ctx.rest('PUT', 'api/users/settings', (req) => needUser(req, (user) => {
     const f = req.fields;
@@ -60,17 +54,6 @@ module.exports = (ctx) => {
   ctx.rest('PUT', 'api/users/pushToken', (req) => needUser(req, (user) => {
     user.push_token = String(req.fields.push_token || '');
     return ctx.ok({});
-  }));
-
-  // The credit of a store purchase: the store's proof is required; this
-  // local server cannot ask the store, so any non-empty proof is taken.
-  ctx.rest('POST', 'api/users/inapp', (req) => needUser(req, (user) => {
-    const productId = String(req.fields.productId || '');
-    const pack = productId.startsWith(PRODUCT_PREFIX) ? PACKS[productId.slice(PRODUCT_PREFIX.length)] : undefined;
-    if (!pack) return ctx.fail('Ürün bulunamadı.', 'unknown_product');
-    if (!req.fields.receipt) return ctx.fail('Satın alma doğrulanamadı.', 'no_receipt');
-    user.coin = (user.coin || 0) + pack;
-    return ctx.ok({ product: { productId, type: 'coin', coin: user.coin } });
   }));
 
   // Tests: the server drops the caller's realtime connection, as a lost

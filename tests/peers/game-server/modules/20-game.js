@@ -20,7 +20,8 @@ module.exports = (ctx) => {
   const timing = {
     turnMs: ctx.options.turnMs,
     botStepMs: quick ? 20 : 700,
-    botReplyMs: ctx.options.botReplyMs || (quick ? 1500 : 2500),
+    // Long enough for a client that is busy drawing a frame.
+    botReplyMs: ctx.options.botReplyMs || 4000,
     startMs: quick ? 50 : 500,
     prepareMs: 6000,
     nextRoundSeconds: quick ? 2 : 10,
@@ -96,6 +97,9 @@ module.exports = (ctx) => {
       seats: [null, null, null, null], state: 'waiting', round: 1,
       scores: [], totals: [0, 0, 0, 0], hand: null, paused: false,
       timers: new Set(), token: 0, starter: null, lastResult: null,
+      // How the bots' turns went: requests sent to a client, good replies, and
+      // plays the server worked out itself.
+      bots: { asked: 0, answered: 0, refused: 0, own: 0 },
     };
     rooms.set(room.id, room);
     const bots = opts.bots === true ? 4 : Math.max(0, Math.min(4, Number(opts.bots) || 0));
@@ -406,6 +410,7 @@ module.exports = (ctx) => {
   function askClient(room, token, payload) {
     const worker = connectedHumans(room)[0];
     if (!worker) return Promise.resolve(null);
+    room.bots.asked += 1;
     return new Promise((resolve) => {
       const waiting = { botId: payload.botId, roomId: room.id, resolve };
       room.waitingBot = waiting;
@@ -430,13 +435,17 @@ module.exports = (ctx) => {
     const selection = Object.assign({}, r.selection);
     if (given !== undefined) selection.givenBlock = T.tileRecord(given, r.okey);
     const reply = await askClient(room, token, { type: 'calculateBotBoard', botId: bot._id, roomId: room.id, hand: hand.slice(), selection });
+    // The turn was stopped meanwhile (a lost connection, the round's end): it starts over later.
+    if (room.token !== token) return { board: null, withGiven: null, answered: false };
     let board = null;
     let withGiven = null;
     if (reply && reply.type === 'calculatedBotBoard') {
       board = B.readBoard(reply.bestSet, reply.bestDouble, hand);
       if (given !== undefined) withGiven = B.readBoard(reply.bestSetWithGiven, reply.bestDoubleWithGiven, hand.concat([given]));
+      if (board && (given === undefined || withGiven)) room.bots.answered += 1;
+      else room.bots.refused += 1;
     }
-    if (!board) board = B.ownBoard(hand);
+    if (!board) { board = B.ownBoard(hand); room.bots.own += 1; }
     if (given !== undefined && !withGiven) withGiven = B.ownBoard(hand.concat([given]));
     return { board, withGiven, answered: !!reply };
   }
@@ -451,8 +460,12 @@ module.exports = (ctx) => {
       // bot's for the request, then give it its own back.
       ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[slot], r.sets, r.doubles) });
       const reply = await askClient(room, token, { type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection });
-      if (room.token === token) ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
-      if (reply && reply.type === 'calculatedHarvestBlocks') entries = B.readHarvest(r, slot, reply.harvestArray);
+      if (room.token !== token) return [];
+      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
+      if (reply && reply.type === 'calculatedHarvestBlocks') {
+        entries = B.readHarvest(r, slot, reply.harvestArray);
+        room.bots.answered += 1;
+      }
     }
     if (!entries.length) entries = B.ownHarvest(r, slot);
     return entries;
@@ -740,6 +753,19 @@ module.exports = (ctx) => {
   ctx.on(REQUEST.GET_DISCARDED_BLOCKS, (session) => {
     const at = seatOf(session);
     session.emit(REQUEST.GET_DISCARDED_BLOCKS, at && at.room.hand ? at.room.hand.discardLog.slice() : []);
+  });
+
+  // Tests: the caller's table as the server holds it.
+  ctx.rest('GET', 'test/table', (req) => {
+    if (!req.user) return ctx.fail('Oturum bulunamadı', 'not_logged_in');
+    const room = roomOfUser(req.user._id);
+    if (!room) return ctx.ok({ room: null });
+    const slot = room.seats.findIndex((p) => p && p._id === req.user._id);
+    const r = room.hand;
+    return ctx.ok({
+      room: room.id, state: room.state, paused: room.paused, round: room.round, seat: slot, bots: room.bots,
+      hand: r ? r.hands[slot] : null, turn: r ? r.turn : null, pile: r ? r.pile.length : null,
+    });
   });
 
   ctx.game = {

@@ -133,7 +133,7 @@ module.exports = (ctx) => {
     if (s) return s;
     s = { done: ['first_game', 'first_win', 'ten_games'], requests: [], giftSent: false };
     social.set(user._id, s);
-    if (!user.social || !user.social.bot) {
+    if (!(user.social && user.social.bot) && !user.isBot) {
       user.friends = Array.isArray(user.friends) ? user.friends : [];
       for (const id of [PLAYERS[0]._id, PLAYERS[1]._id]) if (!user.friends.includes(id)) user.friends.push(id);
       s.requests.push(PLAYERS[2]._id, PLAYERS[5]._id);
@@ -153,13 +153,6 @@ module.exports = (ctx) => {
     s.done.push(id);
     ctx.emitTo(user._id, codes.RESULT.ACHIEVEMENT_GAINED, { achievements: [achievementRecord(achievementOf(id), true)] });
   }
-
-  // A guest sign-in for trying these screens on their own; an earlier
-  // module's sign-in wins.
-  ctx.rest('POST', 'api/users/loginAsGuest', () => {
-    const user = ctx.newUser();
-    return ctx.ok({ token: ctx.newToken(user), user });
-  });
 
   // --- pictures ------------------------------------------------------------
   const pictures = new Map();
@@ -189,8 +182,7 @@ module.exports = (ctx) => {
     const other = ctx.users.get(req.params.playerId);
     if (!other) return ctx.fail('Oyuncu bulunamadı', 'user_not_found');
     const achievements = stateOf(other).done.map((id) => achievementRecord(achievementOf(id), false));
-    const { social: _hidden, friends: _friends, ...shown } = other;
-    return ctx.ok({ user: Object.assign({}, shown, { achievements }) });
+    return ctx.ok({ user: Object.assign(ctx.publicUser(other), { achievements }) });
   });
   ctx.rest('GET', 'api/users/achievement/done', (req) => {
     const refused = needUser(req);
@@ -275,16 +267,11 @@ module.exports = (ctx) => {
     return ctx.ok({ gifts: GIFTS.map(giftRecord) });
   });
 
-  // The table's seats as [{ userId, slot, name }], from the game module's room.
-  function seatsOf(room) {
-    const list = Array.isArray(room.users) ? room.users : Array.isArray(room.players) ? room.players
-      : Array.isArray(room.seats) ? room.seats : [];
-    return list.filter(Boolean).map((p, i) => ({
-      userId: p._id || p.userId || (p.user && p.user._id),
-      slot: Number.isInteger(p.slot) ? p.slot : i,
-      name: p.name || (p.user && p.user.name) || '',
-    })).filter((s) => s.userId);
-  }
+  // The taken seats of a game module's room (seats[4], null when empty) as
+  // [{ userId, slot, name }]; a seat's index is its slot. Bots take gifts too.
+  const seatsOf = (room) => room.seats
+    .map((p, slot) => (p ? { userId: p._id, slot, name: p.name } : null))
+    .filter(Boolean);
 
   ctx.on(codes.REQUEST.SEND_GIFT, (session, payload) => {
     const game = ctx.game;

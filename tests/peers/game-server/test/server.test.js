@@ -1,7 +1,9 @@
 // The server end to end with a plain socket.io client: sign-in, quick play,
 // a whole round with the bots playing on by themselves, refusals, the
-// answer to every event, and a lost connection with its recovery.
+// answer to every event, a lost connection with its recovery, and the
+// purchase credit.
 'use strict';
+const crypto = require('crypto');
 const test = require('node:test');
 const assert = require('node:assert');
 const { startServer, rest, connect } = require('./harness');
@@ -18,7 +20,7 @@ async function seated(port, settings = { min_coin: 750, turns: 2 }) {
   return { c, login, joined };
 }
 
-test('sign-in: guest, the stored token, the user record, a refused token', async () => {
+test('sign-in: guest, the stored token, the user record, settings, a refused token', async () => {
   const { ctx, port } = await startServer();
   try {
     const guest = await rest(port, 'POST', 'api/users/loginAsGuest');
@@ -33,10 +35,48 @@ test('sign-in: guest, the stored token, the user record, a refused token', async
     assert.strictEqual(refused.status, false);
     const settings = await rest(port, 'PUT', 'api/users/settings', { token: guest.data.token, turns: 3, is_team: true, min_coin: 1000 });
     assert.deepStrictEqual(settings.data.user.table_settings, { is_assist: false, is_folding: false, is_team: true, min_coin: 1000, turns: 3 });
-    const credit = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k', receipt: 'r' });
-    assert.deepStrictEqual(credit.data.product, { productId: 'com.brevalon.50k', type: 'coin', coin: 60000 });
-    const noProof = await rest(port, 'POST', 'api/users/inapp', { token: guest.data.token, productId: 'com.brevalon.50k' });
-    assert.strictEqual(noProof.status, false);
+  } finally { ctx.close(); }
+});
+
+test('purchase credit: the store module answers, a signed proof credits once, others are refused', async () => {
+  const { ctx, port } = await startServer();
+  try {
+    const { token } = (await rest(port, 'POST', 'api/users/loginAsGuest')).data;
+    const receipt = JSON.stringify({ orderId: 'T1', productId: 'com.brevalon.50k', store: 'test' });
+    const signature = crypto.createHmac('sha256', 'okey-local-test-store').update(receipt).digest('hex');
+    const credit = (fields) => rest(port, 'POST', 'api/users/inapp', Object.assign({ token, productId: 'com.brevalon.50k', transactionId: 'T1' }, fields));
+    const first = await credit({ receipt, signature });
+    assert.deepStrictEqual(first.data, { product: { type: 'coin', id: 'com.brevalon.50k', amount: 50000, coin: 60000 }, duplicate: false });
+    const again = await credit({ receipt, signature });
+    assert.deepStrictEqual([again.data.product.coin, again.data.duplicate], [60000, true]);
+    for (const refused of [{ receipt: 'r' }, { receipt, signature: '0'.repeat(64) }, { receipt, signature, productId: 'com.brevalon.200m' }]) {
+      assert.strictEqual((await credit(refused)).error, 'invalid_receipt', JSON.stringify(refused));
+    }
+    const state = await rest(port, 'GET', 'api/test/store');
+    assert.deepStrictEqual(state.data.credited, { T1: 'com.brevalon.50k' });
+    assert.strictEqual(state.data.requests.length, 5);
+  } finally { ctx.close(); }
+});
+
+test('the modules load side by side; a route an earlier one covers whole is refused', async () => {
+  const { ctx, port } = await startServer();
+  try {
+    const hidden = [['post', 'api/users/inapp'], ['GET', 'api/users/info/:playerId'], ['GET', 'api/users/friends/x'],
+      ['GET', 'api/users/friends'], ['GET', 'api/users/info/']];
+    for (const [method, pattern] of hidden) assert.throws(() => ctx.rest(method, pattern, () => ctx.ok({})), /is hidden by/, pattern);
+    // Not covered: another method, a longer path, a literal where the earlier route has none.
+    ctx.rest('PUT', 'api/users/inapp', () => ctx.ok({ put: true }));
+    ctx.rest('GET', 'api/users/friends/x/y', () => ctx.ok({ deeper: true }));
+    assert.strictEqual((await rest(port, 'PUT', 'api/users/inapp')).data.put, true);
+    assert.strictEqual((await rest(port, 'GET', 'api/users/friends/x/y')).data.deeper, true);
+
+    // Another player's profile: the public fields and the achievements, from the social module.
+    const { token, user } = (await rest(port, 'POST', 'api/users/loginAsGuest')).data;
+    const other = (await rest(port, 'POST', 'api/users/loginAsGuest')).data.user;
+    const own = await rest(port, 'GET', 'api/users/info/', { token });
+    assert.deepStrictEqual([own.data.user._id, own.data.game_statics], [user._id, { MIN_COIN: 750, COIN_STEP: 50 }]);
+    const seen = await rest(port, 'GET', 'api/users/info/' + other._id, { token });
+    assert.deepStrictEqual(Object.keys(seen.data.user).sort(), ['_id', 'achievements', 'coin', 'extra', 'level', 'name', 'photo']);
   } finally { ctx.close(); }
 });
 
@@ -102,4 +142,21 @@ test('a lost connection pauses the game; recovery resumes it with the whole tabl
     assert.strictEqual((await back.next(GL.CURRENT_STATE_UPDATED)).noRoom, true);
     back.close();
   } finally { ctx.close(); }
+});
+
+test('the same seed deals the same game', async () => {
+  const deals = [];
+  for (let run = 0; run < 2; run++) {
+    const { ctx, port } = await startServer({ seed: 42, botReplyMs: 20 });
+    try {
+      const { c, joined } = await seated(port);
+      await c.next(GL.GAME_PREPARED);
+      c.send(REQUEST.PLAYER_PREPARED, joined.roomInfo.id);
+      const deal = await c.next(GL.SENT_INITIAL_HAND);
+      const room = ctx.game.rooms.get(joined.roomInfo.id);
+      deals.push({ hand: deal.hand, selection: deal.selection, starter: room.hand.starter, pile: room.hand.pile.slice() });
+      c.close();
+    } finally { ctx.close(); }
+  }
+  assert.deepStrictEqual(deals[0], deals[1]);
 });
