@@ -7,7 +7,7 @@
 //
 // Ends with: game-screen draw_calls=<n> cpu_us=<median> objects=<n>
 // With BENCH_DUMP set it first lists the frame's batches and mask commands,
-// to see what splits them.
+// to see what splits them; BENCH_PNG=<path> writes the frame as a picture.
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +130,7 @@ struct Table {
     void frame(plat::DrawList& list) {
         runtime.advance(16);
         plat::Painter painter(list);
+        painter.setViewport({0, 0, W, H});  // as the renderer draws the stage
         painter.drawObject(stage);
     }
 };
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
     if (auto* ctx = plat::gl::OffscreenContext::instance(); ctx && ctx->makeCurrent()) {
         ctx->renderer().renderStage(table.stage, static_cast<int>(Table::W), static_cast<int>(Table::H));
         drawCalls = ctx->renderer().stats().drawCalls;
+        if (const char* png = std::getenv("BENCH_PNG"))
+            if (auto px = plat::gl::renderToPixels(table.stage)) plat::gl::writePng(*px, png);
     }
     std::printf("game-screen draw_calls=%d cpu_us=%.1f objects=%d\n", drawCalls, median, countObjects(table.stage));
     return 0;

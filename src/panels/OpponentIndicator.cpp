@@ -10,6 +10,7 @@
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/RoundMask.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/TextureMaskStyle.h"
 #include "table/GameCoordinator.h"
@@ -95,10 +96,7 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     photo->setSize(PHOTO_SIDE * r, PHOTO_SIDE * r);
     photo->setScaleMode(plat::ui::ScaleMode::FillCrop);
     photo->setPosition((square - PHOTO_SIDE * r) / 2, (square - PHOTO_SIDE * r) / 2);
-    if (auto mask = picture("mask_circle", PHOTO_SIDE * r, PHOTO_SIDE * r)) {
-        mask->setStyle(std::make_unique<TextureMaskStyle>());
-        photo->setMask(std::move(mask));
-    }
+    photo->setMask(roundMask(PHOTO_SIDE * r));
     playerImage_ = contentGroup_->addChild(std::move(photo));
     photoError_ = SeatBadge::standInOnError(*playerImage_);
     playerName_ = contentGroup_->addChild(label(NAME_LENGTH * r, NAME_THICKNESS * r, plainName(initialName)));

@@ -2,8 +2,8 @@
 
 #include "panels/SeatBadge.h"
 #include "shell/StaticPool.h"
+#include "shell/controls/RoundMask.h"
 #include "shell/controls/ShellServices.h"
-#include "shell/controls/TextureMaskStyle.h"
 
 namespace okey {
 
@@ -65,13 +65,7 @@ void ProfileButton::build() {
     photo->setScaleMode(plat::ui::ScaleMode::FillCrop);
     photo->setPosition(PHOTO_INSET * r, PHOTO_INSET * r);
     photo->setTouchable(false);
-    if (auto t = ShellServices::texture("mask_circle")) {
-        auto mask = std::make_unique<plat::Image>(t);
-        mask->setWidth(PHOTO_SIDE * r);
-        mask->setHeight(PHOTO_SIDE * r);
-        mask->setStyle(std::make_unique<TextureMaskStyle>());
-        photo->setMask(std::move(mask));
-    }
+    photo->setMask(roundMask(PHOTO_SIDE * r));
     photo_ = addChild(std::move(photo));
     photoError_ = SeatBadge::standInOnError(*photo_);
 

@@ -5,6 +5,8 @@
 
 #include "TableFixture.h"
 #include "panels/GameClock.h"
+#include "platform/display/DrawList.h"
+#include "platform/display/Painter.h"
 #include "platform/gl/Snapshot.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/DefaultLabel.h"
@@ -53,6 +55,16 @@ protected:
         auto pixels = plat::gl::renderToPixels(stage);
         if (!pixels) GTEST_SKIP() << "no GL context";
         plat::gl::writePng(*pixels, std::string(OKEY_BINARY_DIR) + "/" + name + ".png");
+    }
+
+    // Draw calls of the frame as the renderer batches it: a handful, however
+    // many tiles, melds, discards and badges are on the table.
+    int drawCalls() {
+        plat::DrawList list;
+        plat::Painter painter(list);
+        painter.setViewport({0, 0, stage.stageWidth(), stage.stageHeight()});
+        painter.drawObject(stage);
+        return list.drawCallCount();
     }
 
     // Parts of the table that must never cover one another.
@@ -113,6 +125,7 @@ TEST_P(GameScreenSnapshotTest, PlayersTurn) {
     ASSERT_TRUE(screen->isTurnActive);
     ASSERT_TRUE(screen->clock());
     expectNoOverlaps(true);
+    EXPECT_LE(drawCalls(), 12);
     snapshot(std::string("game-screen-my-turn-") + GetParam().name);
 }
 
@@ -120,6 +133,9 @@ TEST_P(GameScreenSnapshotTest, AnotherSeatsTurnWithMeldsOnTheTable) {
     playedTable(0);
     ASSERT_FALSE(screen->isTurnActive);
     expectNoOverlaps(false);
+    // The badge in turn glows (its content, two blurs and two copies) and
+    // fills its bar through the stencil (the bar is cut by the badge's art).
+    EXPECT_LE(drawCalls(), 24);
     snapshot(std::string("game-screen-other-turn-") + GetParam().name);
 }
 

@@ -195,6 +195,7 @@ private:
     DisplayObject* maskHost_ = nullptr;  // the object that owns this as its mask
     DisplayObjectContainer* parent_ = nullptr;
     bool isStage_ = false;
+    bool isContainer_ = false;  // spares the painter a cast per object
     mutable Matrix matrix_;
     mutable bool transformDirty_ = true;
     std::shared_ptr<char> life_;

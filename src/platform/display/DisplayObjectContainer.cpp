@@ -30,7 +30,7 @@ void broadcastStage(DisplayObject* top, StageEvent ev) {
 }
 }  // namespace
 
-DisplayObjectContainer::DisplayObjectContainer() = default;
+DisplayObjectContainer::DisplayObjectContainer() { isContainer_ = true; }
 
 DisplayObjectContainer::~DisplayObjectContainer() {
     // Children go first, without events: nothing may run into a half-released tree.

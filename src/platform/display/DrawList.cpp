@@ -13,6 +13,7 @@ void DrawList::clear() {
     masks.clear();
     filters.clear();
     commands.clear();
+    staging_.clear();
 }
 
 int DrawList::drawCallCount() const {

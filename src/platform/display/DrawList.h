@@ -67,12 +67,64 @@ public:
     std::vector<DrawFilter> filters;
     std::vector<Command> commands;
 
+    // Keeps the storage, so an idle frame allocates nothing.
     void clear();
     // Draw calls the renderer will make for this list (batches, mask shapes
     // drawn twice, filter passes).
     int drawCallCount() const;
     // The render targets the batches sample (drawn before this list).
     void collectRenderTargets(std::vector<Texture*>& out) const;
+
+private:
+    friend class Painter;
+    // The painter's working storage: vertices in the order they were drawn,
+    // as pieces of batches; the painter lays them out batch by batch into
+    // `vertices` and `indices` when it finishes.
+    struct Piece {
+        uint32_t batch = 0;
+        uint32_t firstWord = 0, numWords = 0;
+        uint32_t firstIndex = 0, numIndices = 0;
+        uint32_t next = UINT32_MAX;  // the batch's next piece
+    };
+    struct BatchArea {
+        static constexpr int MAX_RECTS = 8;
+        Rect rects[MAX_RECTS];  // covers everything drawn in the batch
+        int numRects = 0;
+        Rect all;          // the union of the rectangles
+        uint8_t kind = 0;  // the painter's kind of program
+        uint32_t firstPiece = UINT32_MAX, lastPiece = UINT32_MAX;
+    };
+    struct ClipEdge {
+        float nx = 0, ny = 0, c = 0;  // inside where nx * x + ny * y + c >= 0
+    };
+    // A convex polygon in target points that content is cut to; with no
+    // corners everything is cut away.
+    struct ClipPolygon {
+        static constexpr int MAX_POINTS = 80;  // a disc of 64 segments in a clip rectangle fits
+        Point points[MAX_POINTS];
+        ClipEdge edges[MAX_POINTS];
+        int count = 0;
+        Rect bounds;
+    };
+    struct Staging {
+        std::vector<uint32_t> words;
+        std::vector<uint16_t> indices;
+        std::vector<Piece> pieces;
+        std::vector<BatchArea> areas;  // one per batch
+        std::vector<ClipPolygon> clips;  // the clips in force, the innermost last
+        std::vector<uint32_t> clipWords;  // one item cut to the clip
+        std::vector<uint16_t> clipIndices;
+        std::vector<uint64_t> clipCodes;
+        std::vector<uint32_t> clipRemap;
+        std::vector<uint16_t> runIndices;
+        void clear() {
+            words.clear();
+            indices.clear();
+            pieces.clear();
+            areas.clear();
+            clips.clear();
+        }
+    } staging_;
 };
 
 }  // namespace plat

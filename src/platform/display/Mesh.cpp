@@ -1,6 +1,8 @@
 #include "platform/display/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "platform/display/Painter.h"
 
@@ -23,6 +25,22 @@ Mesh::Mesh() : style_(std::make_unique<MeshStyle>()) { style_->setTarget(this); 
 
 Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<uint16_t> indices) : Mesh() {
     setGeometry(std::move(vertices), std::move(indices));
+}
+
+std::unique_ptr<Mesh> Mesh::ellipse(float width, float height, int segments, uint32_t color) {
+    segments = std::clamp(segments, 3, 64);
+    const float rx = std::isfinite(width) && width > 0 ? width / 2 : 0;
+    const float ry = std::isfinite(height) && height > 0 ? height / 2 : 0;
+    std::vector<MeshVertex> v;
+    std::vector<uint16_t> idx;
+    v.push_back({rx, ry, 0.5f, 0.5f, color & 0xFFFFFF, 1});
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2 * std::numbers::pi * i / segments;
+        const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+        v.push_back({rx + rx * c, ry + ry * s, 0.5f + 0.5f * c, 0.5f + 0.5f * s, color & 0xFFFFFF, 1});
+        idx.insert(idx.end(), {0, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(1 + (i + 1) % segments)});
+    }
+    return std::make_unique<Mesh>(std::move(v), std::move(idx));
 }
 
 Mesh::~Mesh() {

@@ -26,6 +26,11 @@ public:
     Mesh(std::vector<MeshVertex> vertices, std::vector<uint16_t> indices);
     ~Mesh() override;
 
+    // A filled ellipse in the box (0, 0, width, height): a fan of `segments`
+    // triangles (3 to 64) about its centre. Used as a mask it is convex, so
+    // it clips without the stencil.
+    static std::unique_ptr<Mesh> ellipse(float width, float height, int segments = 64, uint32_t color = 0xFFFFFF);
+
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     virtual void setTexture(std::shared_ptr<Texture> t);
 

@@ -31,6 +31,7 @@ void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matr
     if (!data_) return;
     auto list = std::make_shared<DrawList>();
     Painter painter(*list);
+    painter.setViewport({0, 0, width(), height()});
     BlendMode mode = blend != BlendMode::Auto ? blend
                      : object.blendMode() != BlendMode::Auto ? object.blendMode()
                                                              : BlendMode::Normal;

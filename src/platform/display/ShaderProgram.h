@@ -34,6 +34,12 @@ struct ShaderProgram {
 
     // The standard programs.
     static std::shared_ptr<const ShaderProgram> standard(bool textured);
+    // The standard textured program that also draws untextured vertices: a
+    // vertex whose u is below UNTEXTURED_U takes its colour alone (a white
+    // texel), so plain quads share a batch with the pictures around them.
+    static std::shared_ptr<const ShaderProgram> standardMixed();
+    static constexpr float UNTEXTURED_U = -0.5f;
+    static constexpr float UNTEXTURED_UV = -1.0f;  // what the painter writes for them
 };
 
 }  // namespace plat

@@ -653,6 +653,7 @@ void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
     uploaded_ = nullptr;
     {
         Painter painter(frameList_);
+        painter.setViewport({0, 0, stage.stageWidth(), stage.stageHeight()});
         painter.drawObject(stage);
     }
     flushRenderTargets(frameList_, 0);
@@ -685,6 +686,7 @@ std::vector<uint8_t> Renderer::renderToPixels(const DisplayObject& object, int w
     int ph = std::clamp(static_cast<int>(std::lround(height * ppp)), 1, MAX_TEMP_SIDE * 2);
     {
         Painter painter(frameList_);
+        painter.setViewport({0, 0, static_cast<float>(width), static_cast<float>(height)});
         if (auto* stage = dynamic_cast<const Stage*>(&object)) {
             painter.drawObject(*stage);
         } else {

@@ -12,24 +12,12 @@
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "TestFont.h"
+#include "TestStyle.h"
 
 using namespace plat;
 
 namespace {
-class ExtraStyle : public MeshStyle {
-public:
-    std::shared_ptr<const ShaderProgram> program(bool textured) const override {
-        if (!textured) return ShaderProgram::standard(false);
-        static auto p = [] {
-            auto s = std::make_shared<ShaderProgram>(*ShaderProgram::standard(true));
-            s->name = "test.extra";
-            s->extraAttributes = {{"aThreshold", 1}};
-            return s;
-        }();
-        return p;
-    }
-    void writeExtra(int, float* out) const override { out[0] = 0.25f; }
-};
+using ExtraStyle = okey_test::ExtraFloatStyle;
 
 std::vector<DrawList::Op> ops(const DrawList& l) {
     std::vector<DrawList::Op> out;
@@ -51,22 +39,22 @@ TEST(Painter, JoinsMeshesThatShareTextureProgramAndBlend) {
     hidden->setVisible(false);  // skipped: does not break the batch
     stage.addChild(std::make_unique<Image>(atlas->getTexture("a")))->setAlpha(0);
     stage.addChild(std::make_unique<Image>(atlas->getTexture("a")));
-    stage.addChild(std::make_unique<Quad>(5, 5, 0xFF0000));                     // untextured: new batch
-    stage.addChild(std::make_unique<Image>(atlas->getTexture("a")));            // new batch
+    stage.addChild(std::make_unique<Quad>(5, 5, 0xFF0000));                     // untextured: joins (white texel)
+    stage.addChild(std::make_unique<Image>(atlas->getTexture("a")));            // still the same batch
     stage.addChild(std::make_unique<Image>(atlas->getTexture("a")))->setBlendMode(BlendMode::Add);
     auto* styled = stage.addChild(std::make_unique<Image>(atlas->getTexture("b")));
     styled->setStyle(std::make_unique<ExtraStyle>());
 
     DrawList list;
     Painter(list).drawObject(stage);
-    ASSERT_EQ(list.batches.size(), 5u);
-    EXPECT_EQ(list.batches[0].numVertices, 16u);
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_EQ(list.batches[0].numVertices, 24u);
     EXPECT_EQ(list.batches[0].texture, sheet);
-    EXPECT_FALSE(list.batches[1].texture);
-    EXPECT_EQ(list.batches[3].blend, BlendMode::Add);
-    EXPECT_EQ(list.batches[4].stride, 6);
-    EXPECT_EQ(std::bit_cast<float>(list.vertices[list.batches[4].firstWord + 5]), 0.25f);
-    EXPECT_EQ(list.drawCallCount(), 5);
+    EXPECT_EQ(list.batches[0].program->name, ShaderProgram::standardMixed()->name);
+    EXPECT_EQ(list.batches[1].blend, BlendMode::Add);
+    EXPECT_EQ(list.batches[2].stride, 6);
+    EXPECT_EQ(std::bit_cast<float>(list.vertices[list.batches[2].firstWord + 5]), 0.25f);
+    EXPECT_EQ(list.drawCallCount(), 3);
 
     // Sub-texture coordinates land in the atlas; indices restart per batch.
     const DrawBatch& b0 = list.batches[0];
@@ -95,9 +83,11 @@ TEST(Painter, ColoursArePremultipliedAndCarryTheParentAlpha) {
 TEST(Painter, MasksClipsAndFiltersWrapTheirContent) {
     Stage stage(100, 100);
     auto* masked = stage.addChild(std::make_unique<Quad>(10, 10));
-    masked->setMask(std::make_unique<Quad>(5, 5));
+    auto shape = std::make_unique<Image>(Texture::fromPixels(4, 4, {}));
+    shape->setStyle(std::make_unique<ExtraStyle>());  // its own program: the stencil
+    masked->setMask(std::move(shape));
     auto* clipped = stage.addChild(std::make_unique<Sprite>());
-    clipped->setClipRect(Rect{0, 0, 4, 4});
+    clipped->setClipRect(Rect{0, 0, 4, 4});  // cut on the CPU
     clipped->addChild(std::make_unique<Quad>(10, 10));
     auto grey = std::make_shared<ColorMatrixFilter>();
     grey->adjustSaturation(-1);
@@ -109,12 +99,11 @@ TEST(Painter, MasksClipsAndFiltersWrapTheirContent) {
     Painter(list).drawObject(stage);
     using Op = DrawList::Op;
     EXPECT_EQ(ops(list), (std::vector<Op>{Op::MaskBegin, Op::Batch, Op::MaskContent, Op::Batch, Op::MaskEnd,
-                                          Op::MaskBegin, Op::Batch, Op::MaskContent, Op::Batch, Op::MaskEnd,
-                                          Op::FilterBegin, Op::Batch, Op::FilterEnd}));
+                                          Op::Batch, Op::FilterBegin, Op::Batch, Op::FilterEnd}));
     ASSERT_EQ(list.filters.size(), 1u);
     EXPECT_EQ(list.filters[0].bounds, (Rect{20, 30, 10, 10}));
-    // Each mask shape is drawn twice (into and out of the stencil).
-    EXPECT_EQ(list.drawCallCount(), 2 * (2 + 1) + 1 + 1);
+    // The mask shape is drawn twice (into and out of the stencil).
+    EXPECT_EQ(list.drawCallCount(), 2 + 1 + 1 + 1 + 1);
 }
 
 TEST(Filters, SaturationMinusOneGreysEveryColour) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Stage.h"
@@ -237,11 +239,108 @@ TEST_F(PixelTest, OneAtlasDrawsInOneCallAndStateIsNotRebound) {
     EXPECT_EQ(renderer().stats().textureBinds, 0);
     EXPECT_EQ(renderer().stats().programChanges, 0);
 
-    // A solid quad between them splits the run in three.
+    // A solid quad between them joins the run (drawn from a white texel).
     stage.addChildAt(std::make_unique<Quad>(5, 5), 30);
+    ASSERT_TRUE(gl::renderToPixels(stage));
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    // One of another blend mode over all of them splits it in three: the
+    // pictures after it that it covers must stay above it.
+    stage.addChildAt(std::make_unique<Quad>(200, 200), 31)->setBlendMode(BlendMode::Add);
     ASSERT_TRUE(gl::renderToPixels(stage));
     EXPECT_EQ(renderer().stats().drawCalls, 3);
     EXPECT_EQ(renderer().lastList().drawCallCount(), 3);
+}
+
+TEST_F(PixelTest, PlainQuadsInAPictureBatchDrawInTheirOwnColour) {
+    Stage stage(40, 20, 0x000000);
+    auto sheet = solid(8, 8, {0, 255, 0, 255});
+    stage.addChild(std::make_unique<Image>(sheet))->setScale(2.5f);  // green 20 x 20
+    auto* red = stage.addChild(std::make_unique<Quad>(10, 10, 0xFF0000));
+    red->setPosition(5, 5);
+    red->setAlpha(0.5f);
+    auto* blue = stage.addChild(std::make_unique<Quad>(10, 10, 0x0000FF));
+    blue->setPosition(25, 5);
+    auto* over = stage.addChild(std::make_unique<Image>(sheet));
+    over->setPosition(12, 12);  // green again, over the red quad's corner
+    auto px = gl::renderToPixels(stage);
+    ASSERT_TRUE(px);
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    expectPixel(*px, 2, 2, {0, 255, 0, 255}, "the picture");
+    expectPixel(*px, 8, 8, {128, 128, 0, 255}, "half red over green");
+    expectPixel(*px, 30, 10, {0, 0, 255, 255}, "plain blue on the stage");
+    expectPixel(*px, 14, 14, {0, 255, 0, 255}, "the later picture over the quad");
+}
+
+TEST_F(PixelTest, MasksCutOnTheCpuDrawWhatTheStencilDraws) {
+    // A picture of fine stripes, so a wrong texture coordinate shows.
+    std::vector<uint8_t> stripes(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint8_t* p = &stripes[(static_cast<std::size_t>(y) * 32 + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 8);
+            p[1] = (x + y) % 4 < 2 ? 255 : 40;
+            p[2] = static_cast<uint8_t>(y * 8);
+            p[3] = 255;
+        }
+    auto picture = Texture::fromPixels(32, 32, std::move(stripes));
+    // The same shape, once plainly (cut on the CPU) and once with a program of
+    // its own that draws the same (so the stencil takes it).
+    static auto plainCopy = [] {
+        auto p = std::make_shared<ShaderProgram>(*ShaderProgram::standard(false));
+        p->name = "test.plainCopy";
+        return p;
+    }();
+    class OwnProgram : public MeshStyle {
+        std::shared_ptr<const ShaderProgram> program(bool) const override { return plainCopy; }
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Mesh>()> shape;
+    } cases[] = {
+        {"a turned quad", [] {
+             auto q = std::make_unique<Quad>(16, 12);  // in the picture's space, scaled twice
+             q->setPosition(12, 2);
+             q->setRotation(0.5f);
+             return q;
+         }},
+        {"a disc", [] {
+             auto d = Mesh::ellipse(20, 16);
+             d->setPosition(4, 6);
+             return d;
+         }},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&](bool stencil) {
+            Stage stage(64, 64, 0x000000);
+            auto* group = stage.addChild(std::make_unique<Sprite>());
+            group->setClipRect(Rect{4, 4, 56, 52});
+            auto* img = group->addChild(std::make_unique<Image>(picture));
+            img->setScale(2);
+            img->setRotation(0.1f);
+            auto shape = c.shape();
+            if (stencil) shape->setStyle(std::make_unique<OwnProgram>());
+            img->setMask(std::move(shape));
+            auto px = gl::renderToPixels(stage);
+            const int masks = static_cast<int>(renderer().lastList().masks.size());
+            EXPECT_EQ(masks, stencil ? 1 : 0) << c.what;
+            return px;
+        };
+        auto cut = draw(false);
+        auto stencilled = draw(true);
+        ASSERT_TRUE(cut && stencilled);
+        int differ = 0, inside = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                Rgba a = cut->at(x, y), b = stencilled->at(x, y);
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[k] - b[k]));
+                differ += d > 8;
+                inside += b[0] + b[1] + b[2] > 0;
+            }
+        EXPECT_GT(inside, 300) << c.what;
+        // Only a pixel here and there on the edge may fall the other way.
+        EXPECT_LE(differ, 6) << c.what;
+    }
 }
 
 TEST_F(PixelTest, PngSnapshotRoundTrips) {
