@@ -166,6 +166,7 @@ void handle(const BillingPurchase& p) {
         case PurchaseState::Cancelled:
             endInFlight();
             hideIndicator();
+            PurchaseLedger::forgetDeferred(p.transactionId);
             finishWithStore(p);
             return;
     }

@@ -183,6 +183,14 @@ std::string PurchaseLedger::deferredOwner(const std::string& transactionId) {
     return text(objectSection(DEFERRED), transactionId.c_str());
 }
 
+void PurchaseLedger::forgetDeferred(const std::string& transactionId) {
+    if (transactionId.empty()) return;
+    nlohmann::json deferred = objectSection(DEFERRED);
+    if (deferred.erase(transactionId) == 0) return;
+    store().set(DEFERRED, std::move(deferred));
+    flush();
+}
+
 void PurchaseLedger::forget(const std::string& key) {
     nlohmann::json pending = objectSection(PENDING);
     if (pending.erase(key) == 0) return;

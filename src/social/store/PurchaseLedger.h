@@ -68,6 +68,8 @@ public:
     // The player of a purchase the store put off, until it is recorded.
     static void rememberDeferred(const std::string& transactionId, const std::string& userId);
     static std::string deferredOwner(const std::string& transactionId);
+    // A put-off purchase that ended without a purchase (declined, cancelled).
+    static void forgetDeferred(const std::string& transactionId);
     // The server credited it: remembered as credited and its count consumed.
     static void markCredited(const std::string& key);
     // The store was told: the record goes (its key stays among the credited for good).

@@ -267,6 +267,17 @@ TEST_F(InApppPurchaseTest, ADeferredPurchaseTellsThePlayerAndIsCreditedWhenAppro
     frames();
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_EQ(credits[0].transactionId, "T1");
+    EXPECT_EQ(ledger("pending")["T1"]["userId"], "A");
+
+    // One declined later leaves nothing behind.
+    billing->outcomes = {FakeBilling::Outcome::Deferred};
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    EXPECT_EQ(ledger("deferred"), nlohmann::json({{"T2", "A"}}));
+    billing->resolve("T2", PurchaseState::Cancelled);
+    frames();
+    EXPECT_TRUE(ledger("deferred").empty());
+    EXPECT_EQ(credits.size(), 1u);
 }
 
 TEST_F(InApppPurchaseTest, FailuresOfTheStore) {
