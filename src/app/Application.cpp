@@ -30,9 +30,6 @@
 #include "shell/toast/Toast.h"
 #include "social/SocialHooks.h"
 #include "social/banners/SlideNotificationHelper.h"
-#include "social/banners/TournamentNotificationHelper.h"
-#include "social/notification/PushNotificationClientTavrel.h"
-#include "social/notification/PushNotificationListener.h"
 #include "social/store/CampaignHelper.h"
 #include "social/store/InAppCredit.h"
 #include "social/store/InAppPopUp.h"
@@ -126,13 +123,7 @@ Application::~Application() {
         client.setConnectionDialogs(nullptr);
     }
     ZelkWSocketClient::releaseInstance();
-    if (PushNotificationClientTavrel::hasInstance()) {
-        PushNotificationClientTavrel& pushClient = PushNotificationClientTavrel::getInstance();
-        pushClient.setPushNotificationListener(nullptr);
-        pushClient.setFriendNotificationListener(nullptr);
-        pushClient.setTournamentNotificationListener(nullptr);
-    }
-    push_.reset();
+    stopPushNotifications();
     socketListener_.reset();
     auth_.reset();
     ScreenPool::setScreenFactory(ScreenPool::GAME_SCREEN, {});
@@ -214,18 +205,7 @@ void Application::subscribeTransport() {
 
 void Application::signedIn() {
     StoreStartup::signedIn();
-    setUpPush();
-}
-
-void Application::setUpPush() {
-    // Once for the run, however often the player signs in.
-    if (push_) return;
-    push_ = std::make_unique<PushNotificationListener>();
-    PushNotificationClientTavrel& client = PushNotificationClientTavrel::getInstance();
-    client.setPushNotificationListener(push_.get());
-    client.setFriendNotificationListener(push_.get());
-    client.setTournamentNotificationListener(push_.get());
-    client.initialize(pushAppId_);
+    startPushNotifications(pushAppId_);
 }
 
 void Application::openRealtime() {
@@ -233,7 +213,7 @@ void Application::openRealtime() {
     if (!socketListener_) {
         client.initialize();
         ZelkConnectionListener::Hooks notices;
-        notices.checkTournament = [] { TournamentNotificationHelper::getInstance().checkTournament(); };
+        notices.checkTournament = [] { onRealtimeConnected(); };
         notices.showAchievement = [](const std::string& icon, const std::string& desc) {
             SlideNotificationHelper::getInstance().showAchievement(icon, desc);
         };

@@ -37,7 +37,6 @@ namespace okey {
 class AuthService;
 class CustomBootstrap;
 class LivenessWatchdog;
-class PushNotificationListener;
 struct StorePurchase;
 
 class Application {
@@ -101,7 +100,6 @@ private:
     void installPictures();
     void subscribeTransport();
     void signedIn();
-    void setUpPush();
     void openRealtime();
     void closeRealtime();
     void onKey(plat::KeyboardEvent& event);
@@ -122,7 +120,6 @@ private:
     TableSender tableSender_{*this};
     std::unique_ptr<ZelkConnectionListener> socketListener_;
     std::unique_ptr<LivenessWatchdog> watchdog_;
-    std::unique_ptr<PushNotificationListener> push_;
     std::unique_ptr<AuthService> auth_;
     std::unique_ptr<CustomBootstrap> bootstrap_;
     plat::ScopedTimer reconnect_;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ struct FakeStoreAccount {
 
 class FakeBilling : public plat::Billing {
 public:
-    enum class Outcome { Purchased, Deferred, Cancelled, Failed, NotAllowed };
+    // Silent: the store never reports on the purchase (it stays purchasing).
+    enum class Outcome { Purchased, Deferred, Cancelled, Failed, NotAllowed, Silent };
 
     explicit FakeBilling(FakeStoreAccount& account) : account_(account) {}
 
@@ -84,6 +86,9 @@ public:
     int finishFailures = 0;
     // The proofs of the next purchases are signed with the wrong key.
     bool forgeProofs = false;
+    // The product id the reports of the next purchases carry, when set: a
+    // store that names no product ("") or another one.
+    std::optional<std::string> reportProductAs;
 
     // --- what the client asked ------------------------------------------------
     // "setup", "query 8", "purchase <id>", "finish <transaction>", "restore".
@@ -175,7 +180,9 @@ public:
             case Outcome::Cancelled: p.state = plat::PurchaseState::Cancelled; break;
             case Outcome::Failed: p.state = plat::PurchaseState::Failed; break;
             case Outcome::NotAllowed: p.state = plat::PurchaseState::NotAllowed; break;
+            case Outcome::Silent: return;
         }
+        if (reportProductAs) p.productId = *reportProductAs;
         if (p.state != plat::PurchaseState::Purchased && p.state != plat::PurchaseState::Deferred)
             account_.unfinished.push_back(p);  // ended purchases wait to be finished too
         plat::BillingPurchase purchasing = p;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "link/rest/URLPool.h"
+#include "platform/core/Logger.h"
 #include "platform/anim/Juggler.h"
 #include "platform/anim/Timeline.h"
 #include "platform/anim/Tween.h"
@@ -58,6 +59,9 @@ void SlideNotificationHelper::showAchievement(const std::string& icon, const std
     banner->addChild(std::move(picture));
     banner->setPosition(hiddenX(), 50 * hr);
     plat::ui::LayoutGroup* raw = banner.get();
+    // The tweens hold weak links: a banner released early (no layer to show
+    // it on, or its layer taken down) is never touched again.
+    const plat::DisplayRef<plat::ui::LayoutGroup> ref(raw);
     waiting_.push_back(std::move(banner));
 
     if (!sequence_ || sequence_->finished()) {
@@ -66,15 +70,20 @@ void SlideNotificationHelper::showAchievement(const std::string& icon, const std
         sequenceHandle_ = plat::ScopedAnim(sequence_->handle());
     }
     const float wr = static_cast<float>(StaticPool::STAGE_WIDTH_RATIO);
+    auto setX = [ref](float x) {
+        if (auto* b = ref.get()) b->setX(x);
+    };
     auto in = plat::Tween::create(SLIDE_IN_SECONDS);
-    in->target(*raw).fromTo("x", [raw](float x) { raw->setX(x); }, hiddenX(), 50 * wr);
+    in->target(*raw).fromTo("x", setX, hiddenX(), 50 * wr);
     in->onStart([this, raw] { slideIn(raw); });
     auto out = plat::Tween::create(SLIDE_OUT_SECONDS);
-    out->target(*raw).fromTo("x", [raw](float x) { raw->setX(x); }, 50 * wr, hiddenX());
+    out->target(*raw).fromTo("x", setX, 50 * wr, hiddenX());
     out->setDelay(STAY_SECONDS);
-    out->onComplete([this, raw] {
-        if (shown_.get() == raw) shown_.reset();
-        raw->removeFromParent();
+    out->onComplete([this, ref] {
+        auto* b = ref.get();
+        if (!b) return;
+        if (shown_.get() == b) shown_.reset();
+        b->removeFromParent();
     });
     sequence_->append(in).append(out);
 }
@@ -85,7 +94,13 @@ void SlideNotificationHelper::slideIn(plat::ui::LayoutGroup* banner) {
         std::unique_ptr<plat::ui::LayoutGroup> owned = std::move(*it);
         waiting_.erase(it);
         plat::DisplayObjectContainer* layer = plat::ui::PopUpManager::instance().topLayer();
-        if (!layer) return;
+        if (!layer) {
+            // Nowhere to show it: its slide-in and slide-out go before the
+            // banner does, so the queue moves straight on to the next one.
+            plat::Logger::info("achievement banner: no layer to show it on; skipped");
+            plat::Tween::killTweensOf(banner);
+            return;
+        }
         shown_ = layer->addChild(std::move(owned));
         ShellServices::playEffect(SOUND);
         return;

@@ -35,7 +35,9 @@ State& state() {
 }
 
 // The server's balance, the pop-ups and the lobby, a moment after the credit.
-void apply(const nlohmann::json& data) {
+void apply(const std::string& userId, const nlohmann::json& data) {
+    // The balance is the purchase's player's: nothing to show once another player is signed in.
+    if (InApppPurchase::signedInPlayer() != userId) return;
     const nlohmann::json product = data.is_object() && data.contains("product") ? data["product"] : nlohmann::json();
     if (product.is_object() && product.value("type", nlohmann::json()) == "coin") {
         auto coin = product.find("coin");
@@ -63,7 +65,7 @@ void credited(const StorePurchase& purchase, const nlohmann::json& data) {
     std::erase_if(s.applying, [](const plat::ScopedTimer& t) { return !t.active(); });
     if (!plat::Runtime::hasCurrent()) return;
     plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
-    s.applying.emplace_back(scheduler, scheduler.setTimeout(InAppCredit::APPLY_DELAY_MS, [data] { apply(data); }));
+    s.applying.emplace_back(scheduler, scheduler.setTimeout(InAppCredit::APPLY_DELAY_MS, [user = purchase.userId, data] { apply(user, data); }));
 }
 
 void answered(const StorePurchase& purchase, const nlohmann::json& reply) {

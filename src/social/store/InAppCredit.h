@@ -3,10 +3,12 @@
 // the server is asked to check the store's proof and credit the chips
 // (POST "api/users/inapp"). A success counts the purchase in the campaign
 // counters and confirms the credit to the purchase service, which then
-// finishes the purchase with the store; 1000 ms later the stored chips take
-// the server's balance and, when the player is in the lobby, every pop-up
-// goes and the lobby is built anew. A refusal or a failure leaves the
-// purchase waiting for its next credit.
+// finishes the purchase with the store; 1000 ms later, while the purchase's
+// player is still the one signed in, the stored chips take the server's
+// balance (the stored user's one write, which every view of the chips
+// follows) and, when the player is in the lobby, every pop-up goes and the
+// lobby is built anew. A refusal or a failure leaves the purchase to the
+// purchase service, which sends it again after a pause.
 
 #include <cstddef>
 #include <cstdint>

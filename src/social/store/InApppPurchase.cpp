@@ -1,9 +1,15 @@
 #include "social/store/InApppPurchase.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "link/rest/URLLoaderInline.h"
 #include "platform/core/Logger.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scheduler.h"
+#include "shell/SharedObjectManager.h"
+#include "shell/StaticPool.h"
 #include "shell/toast/Toast.h"
 #include "social/store/StoreTexts.h"
 
@@ -22,11 +28,22 @@ struct State {
     bool setUp = false;
     plat::ConnectionBag connections;
     std::vector<plat::BillingProduct> items;
-    // The product of the purchase asked for and not yet ended by the store.
+    // The product of the purchase asked for and not yet ended by the store,
+    // the player who asked, and the wait for a report.
     std::string inFlight;
+    std::string inFlightBuyer;
     bool inFlightActive = false;
+    plat::ScopedTimer inFlightTimeout;
     // Keys whose credit is on its way.
     std::set<std::string> crediting;
+    // Failed credits: how often they failed in this run, and the next try.
+    struct Retry {
+        int failures = 0;
+        plat::ScopedTimer timer;
+    };
+    std::map<std::string, Retry> retries;
+    // Purchases whose player was told the chips are on their way.
+    std::set<std::string> told;
     // Keys asked to be finished, not yet answered.
     std::set<std::string> finishing;
     // Keys whose failed finish was tried once more.
@@ -47,9 +64,25 @@ bool signedIn() {
 
 void hideIndicator() { Toast::getInstance().hideIndicator(); }
 
-void endInFlight(const std::string& productId) {
+// The player a reported purchase was made for: the one who asked for the
+// purchase under way, the one who asked for a purchase the store put off,
+// else whoever is signed in (empty: not known yet).
+std::string ownerOf(const BillingPurchase& p) {
     State& s = state();
-    if (s.inFlightActive && s.inFlight == productId) s.inFlightActive = false;
+    if (s.inFlightActive && !s.inFlightBuyer.empty() && (p.productId.empty() || p.productId == s.inFlight))
+        return s.inFlightBuyer;
+    if (auto deferred = PurchaseLedger::deferredOwner(p.transactionId); !deferred.empty()) return deferred;
+    return InApppPurchase::signedInPlayer();
+}
+
+// Whatever the report names: a store may leave the product out or name
+// another, and the purchase under way has ended all the same.
+void endInFlight() {
+    State& s = state();
+    s.inFlightActive = false;
+    s.inFlight.clear();
+    s.inFlightBuyer.clear();
+    s.inFlightTimeout.cancel();
 }
 
 void finishWithStore(const BillingPurchase& p) {
@@ -60,19 +93,38 @@ void finishWithStore(const BillingPurchase& p) {
     s.billing->finish(p);
 }
 
-void sendCredit(const StorePurchase& p) {
+void sendCredit(StorePurchase p) {
     State& s = state();
     if (s.crediting.count(p.key)) return;
-    if (!signedIn()) return;  // sent again after the sign-in
+    const std::string player = InApppPurchase::signedInPlayer();
+    if (player.empty()) return;  // sent again after the sign-in
+    if (p.userId.empty()) {
+        // Kept before its player was known: the signed-in player's from now on, and nobody else's.
+        PurchaseLedger::bindOwner(p.key, player);
+        p.userId = player;
+        plat::Logger::info("store purchase " + p.key + ": bound to the signed-in player");
+    } else if (p.userId != player) {
+        return;  // another player's: sent at that player's next sign-in
+    }
     if (!s.purchased.hasListeners()) {
         plat::Logger::warning("store purchase: nothing credits purchases");
         return;
     }
+    if (auto it = s.retries.find(p.key); it != s.retries.end()) it->second.timer.cancel();
     s.crediting.insert(p.key);
     s.purchased.dispatch(p);
 }
 
-void onPurchased(const BillingPurchase& p) {
+void retry(const std::string& key) {
+    auto p = PurchaseLedger::find(key);
+    if (!p || p->credited) {
+        state().retries.erase(key);
+        return;
+    }
+    sendCredit(*p);
+}
+
+void onPurchased(const BillingPurchase& p, const std::string& owner) {
     const std::string key = PurchaseLedger::keyOf(p);
     if (key.empty() || p.productId.empty()) {
         // Nothing to credit it by: left with the store, which reports it again.
@@ -87,30 +139,34 @@ void onPurchased(const BillingPurchase& p) {
         sendCredit(*known);
         return;
     }
-    sendCredit(PurchaseLedger::record(p));
+    sendCredit(PurchaseLedger::record(p, owner));
 }
 
 void handle(const BillingPurchase& p) {
     switch (p.state) {
         case PurchaseState::Purchasing: return;
         case PurchaseState::Deferred:
-            endInFlight(p.productId);
+            PurchaseLedger::rememberDeferred(p.transactionId, ownerOf(p));
+            endInFlight();
             hideIndicator();
             Toast::getInstance().show(StoreTexts::inLanguage(StoreTexts::WAITING_FOR_APPROVAL), DEFERRED_TOAST_MS);
             return;
-        case PurchaseState::Purchased:
-            endInFlight(p.productId);
+        case PurchaseState::Purchased: {
+            const std::string owner = ownerOf(p);
+            endInFlight();
             hideIndicator();
-            onPurchased(p);
+            onPurchased(p, owner);
             return;
+        }
         case PurchaseState::Failed:
         case PurchaseState::Refunded:
         case PurchaseState::Restored:
         case PurchaseState::Removed:
         case PurchaseState::NotAllowed:
         case PurchaseState::Cancelled:
-            endInFlight(p.productId);
+            endInFlight();
             hideIndicator();
+            PurchaseLedger::forgetDeferred(p.transactionId);
             finishWithStore(p);
             return;
     }
@@ -122,7 +178,7 @@ void reconcile(const std::vector<BillingPurchase>& unfinished) {
     std::set<std::string> held;
     for (const auto& p : unfinished) {
         held.insert(PurchaseLedger::keyOf(p));
-        if (p.state == PurchaseState::Purchased) onPurchased(p);
+        if (p.state == PurchaseState::Purchased) onPurchased(p, ownerOf(p));
         else if (p.state != PurchaseState::Purchasing && p.state != PurchaseState::Deferred) finishWithStore(p);
     }
     // Credited records the store no longer holds were finished before a restart.
@@ -212,7 +268,16 @@ void InApppPurchase::purchase(const std::string& productId, bool notice) {
         return;
     }
     s.inFlight = productId;
+    s.inFlightBuyer = signedInPlayer();
     s.inFlightActive = true;
+    if (plat::Runtime::hasCurrent()) {
+        plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
+        s.inFlightTimeout = plat::ScopedTimer(scheduler, scheduler.setTimeout(PURCHASE_TIMEOUT_MS, [] {
+            plat::Logger::warning("store purchase: no report from the store; taps are taken again");
+            endInFlight();
+            hideIndicator();
+        }));
+    }
     if (notice) Toast::getInstance().indicator(WAITING_NOTICE, Toast::INFINITE_DURATION);
     s.billing->purchase(productId);
 }
@@ -233,6 +298,7 @@ plat::Signal<const StorePurchase&>& InApppPurchase::purchased() { return state()
 void InApppPurchase::creditConfirmed(const std::string& key) {
     State& s = state();
     s.crediting.erase(key);
+    s.retries.erase(key);
     auto p = PurchaseLedger::find(key);
     if (!p) return;
     if (!p->credited) PurchaseLedger::markCredited(key);
@@ -240,13 +306,41 @@ void InApppPurchase::creditConfirmed(const std::string& key) {
 }
 
 void InApppPurchase::creditFailed(const std::string& key) {
-    state().crediting.erase(key);
-    plat::Logger::warning("store purchase " + key + ": credit not confirmed; it is sent again at the next start");
+    State& s = state();
+    s.crediting.erase(key);
+    auto p = PurchaseLedger::find(key);
+    if (!p || p->credited) return;
+    auto& r = s.retries[key];
+    const int64_t pause = std::min(RETRY_LONGEST_MS, RETRY_FIRST_MS << std::min(r.failures, 16));
+    ++r.failures;
+    plat::Logger::warning("store purchase " + key + ": credit not confirmed; sent again in " +
+                          std::to_string(pause / 1000) + " s");
+    if (plat::Runtime::hasCurrent()) {
+        plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
+        r.timer = plat::ScopedTimer(scheduler, scheduler.setTimeout(pause, [key] { retry(key); }));
+    }
+    // Once per purchase: the money is gone from the player's account, the chips not yet there.
+    if (!s.told.count(key) && p->userId == signedInPlayer()) {
+        s.told.insert(key);
+        Toast::getInstance().show(StoreTexts::inLanguage(StoreTexts::CHIPS_ON_THEIR_WAY), CHIPS_ON_THEIR_WAY_MS);
+    }
 }
 
 void InApppPurchase::resendUnconfirmed() {
     if (!state().initialised) return;
     for (const auto& p : PurchaseLedger::unconfirmed()) sendCredit(p);
+}
+
+std::string InApppPurchase::signedInPlayer() {
+    if (!signedIn() || !SharedObjectManager::hasInstance()) return {};
+    const nlohmann::json id = SharedObjectManager::getInstance(StaticPool::APP_NAME).getProperty("user", "_id");
+    return id.is_string() ? id.get<std::string>() : std::string();
+}
+
+bool InApppPurchase::retryPending(const std::string& key) {
+    const auto& retries = state().retries;
+    auto it = retries.find(key);
+    return it != retries.end() && it->second.timer.active();
 }
 
 void InApppPurchase::consumeProduct(const std::string& productId) { PurchaseLedger::consume(productId); }
@@ -259,7 +353,11 @@ void InApppPurchase::shutdown() {
     s.initialised = s.setUp = s.inFlightActive = false;
     s.items.clear();
     s.inFlight.clear();
+    s.inFlightBuyer.clear();
+    s.inFlightTimeout.cancel();
     s.crediting.clear();
+    s.retries.clear();
+    s.told.clear();
     s.finishing.clear();
     s.finishRetried.clear();
 }

@@ -6,11 +6,14 @@
 // `purchased` so that the game server credits it.
 //
 // No purchase is lost: a purchase that reached the purchased state is kept
-// with its proof in the store "myPurchases" and left unfinished with the
-// device store until the server's credit has answered with success; a
-// credit that failed is sent again after the next set-up and sign-in; a
-// store transaction is credited once however often it is reported; only
-// then is it finished with the store.
+// with its proof and its player in the store "myPurchases" and left
+// unfinished with the device store until the server's credit has answered
+// with success; only then is it finished with the store. A purchase is
+// credited only while its own player is signed in; one made for another
+// player waits for that player's next sign-in. A credit that failed is sent
+// again in the run after a growing pause (the player is told once that the
+// chips are on their way), and after the next set-up and sign-in; a store
+// transaction is credited once however often it is reported.
 
 #include <array>
 #include <string>
@@ -31,6 +34,12 @@ public:
     static inline const std::string WAITING_NOTICE = "Markete Bağlanılıyor.Lütfen Bekleyiniz...";
     static inline const std::string FINISH_FAILED_TOAST = "Ürün alınamadı lütfen tekrar deneyiniz";
     static inline const std::string PRODUCTS_FAILED_TOAST = "Mağaza yüklenemedi";
+    // A purchase the store never reports on frees the taps after this long.
+    static constexpr int64_t PURCHASE_TIMEOUT_MS = 60000;
+    // The pause before a failed credit is sent again, doubled each time up to the longest.
+    static constexpr int64_t RETRY_FIRST_MS = 5000;
+    static constexpr int64_t RETRY_LONGEST_MS = 300000;
+    static constexpr double CHIPS_ON_THEIR_WAY_MS = 4000;
 
     // Whether the device's store can sell anything.
     static bool isSupported();
@@ -42,7 +51,9 @@ public:
     static void buyItem(const std::string& productId);
     // A campaign offer's product: the store's purchase without a notice.
     static void buyOffer(const std::string& productId);
-    // A purchase asked for and not yet ended by the store; further taps are ignored meanwhile.
+    // A purchase asked for and not yet ended by the store (any end state it
+    // reports, or PURCHASE_TIMEOUT_MS without a report); further taps are
+    // ignored meanwhile.
     static bool purchaseInFlight();
     // Earlier purchases: they come back in the state restored and are finished.
     static void restore();
@@ -55,9 +66,15 @@ public:
     static plat::Signal<const StorePurchase&>& purchased();
     static void creditConfirmed(const std::string& key);
     static void creditFailed(const std::string& key);
-    // Hands on again every purchase whose credit has not been confirmed and
-    // is not on its way; nothing before init or without a sign-in.
+    // Hands on again every purchase of the signed-in player whose credit has
+    // not been confirmed and is not on its way; nothing before init or
+    // without a sign-in. A purchase whose player is not known yet becomes the
+    // signed-in player's.
     static void resendUnconfirmed();
+    // The signed-in player's `_id`; empty while nobody is signed in.
+    static std::string signedInPlayer();
+    // A failed credit's next try is waiting on the clock.
+    static bool retryPending(const std::string& key);
 
     // The product's count of purchases waiting for their credit, one fewer.
     static void consumeProduct(const std::string& productId);

@@ -17,6 +17,7 @@ namespace {
 const char* const INVENTORY = "inventory";
 const char* const PENDING = "pending";
 const char* const CREDITED = "credited";
+const char* const DEFERRED = "deferred";
 
 nlohmann::json objectSection(const char* name) {
     nlohmann::json v = PurchaseLedger::store().get(name);
@@ -40,6 +41,7 @@ StorePurchase fromRecord(const std::string& key, const nlohmann::json& r) {
     p.transactionId = text(r, "transactionId");
     p.proof.receipt = text(r, "receipt");
     p.proof.signature = text(r, "signature");
+    p.userId = text(r, "userId");
     auto c = r.find("credited");
     p.credited = c != r.end() && c->is_boolean() && c->get<bool>();
     return p;
@@ -117,17 +119,24 @@ bool PurchaseLedger::wasCredited(const std::string& key) {
     return false;
 }
 
-StorePurchase PurchaseLedger::record(const plat::BillingPurchase& purchase) {
+StorePurchase PurchaseLedger::record(const plat::BillingPurchase& purchase, const std::string& userId) {
     StorePurchase p;
     p.key = keyOf(purchase);
     p.productId = purchase.productId;
     p.transactionId = purchase.transactionId;
     p.proof = purchase.proof;
+    p.userId = userId;
     nlohmann::json pending = objectSection(PENDING);
-    pending[p.key] = {{"productId", p.productId},       {"transactionId", p.transactionId},
-                      {"receipt", p.proof.receipt},     {"signature", p.proof.signature},
-                      {"credited", false},              {"purchasedAt", nowMs()}};
+    pending[p.key] = {{"productId", p.productId},   {"transactionId", p.transactionId},
+                      {"receipt", p.proof.receipt}, {"signature", p.proof.signature},
+                      {"credited", false},          {"purchasedAt", nowMs()}};
+    // No key for an unknown player: the record reads as the older ones do.
+    if (!userId.empty()) pending[p.key]["userId"] = userId;
     store().set(PENDING, std::move(pending));
+    if (!p.transactionId.empty()) {
+        nlohmann::json deferred = objectSection(DEFERRED);
+        if (deferred.erase(p.transactionId) > 0) store().set(DEFERRED, std::move(deferred));
+    }
     nlohmann::json inv = objectSection(INVENTORY);
     inv[p.productId] = count(p.productId) + 1;
     store().set(INVENTORY, std::move(inv));
@@ -144,11 +153,41 @@ void PurchaseLedger::markCredited(const std::string& key) {
     store().set(PENDING, std::move(pending));
     nlohmann::json credited = listSection(CREDITED);
     credited.push_back(key);
-    while (credited.size() > CREDITED_KEPT) credited.erase(credited.begin());
     store().set(CREDITED, std::move(credited));
     nlohmann::json inv = objectSection(INVENTORY);
     inv[productId] = std::max(0, count(productId) - 1);
     store().set(INVENTORY, std::move(inv));
+    flush();
+}
+
+void PurchaseLedger::bindOwner(const std::string& key, const std::string& userId) {
+    nlohmann::json pending = objectSection(PENDING);
+    auto it = pending.find(key);
+    if (it == pending.end() || !it->is_object() || !text(*it, "userId").empty() || userId.empty()) return;
+    (*it)["userId"] = userId;
+    store().set(PENDING, std::move(pending));
+    flush();
+}
+
+void PurchaseLedger::rememberDeferred(const std::string& transactionId, const std::string& userId) {
+    if (transactionId.empty() || userId.empty()) return;
+    nlohmann::json deferred = objectSection(DEFERRED);
+    if (text(deferred, transactionId.c_str()) == userId) return;
+    deferred[transactionId] = userId;
+    store().set(DEFERRED, std::move(deferred));
+    flush();
+}
+
+std::string PurchaseLedger::deferredOwner(const std::string& transactionId) {
+    if (transactionId.empty()) return {};
+    return text(objectSection(DEFERRED), transactionId.c_str());
+}
+
+void PurchaseLedger::forgetDeferred(const std::string& transactionId) {
+    if (transactionId.empty()) return;
+    nlohmann::json deferred = objectSection(DEFERRED);
+    if (deferred.erase(transactionId) == 0) return;
+    store().set(DEFERRED, std::move(deferred));
     flush();
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The local record of store purchases, the store "myPurchases": how many of
 // each product reached the purchased state and wait for the server's credit
-// (`inventory`), every such purchase with the store's proof until the store
-// has been told it is handled (`pending`), and the purchases already
-// credited (`credited`), so that one store transaction is credited once
-// however often the store reports it. Every change is written through at
-// once; the store's files are replaced atomically.
+// (`inventory`), every such purchase with the store's proof and the player it
+// was made for until the store has been told it is handled (`pending`), the
+// player of each purchase the store has put off (`deferred`), and every
+// purchase ever credited (`credited`), so that one store transaction is
+// credited once however often and however late the store reports it. Every
+// change is written through at once; the store's files are replaced
+// atomically.
+//
+// Records written before the player was kept have no `userId`: such a
+// purchase is bound to the first player it is sent for, and from then on
+// credited to that player only.
 
 #include <optional>
 #include <string>
@@ -26,6 +32,8 @@ struct StorePurchase {
     std::string productId;
     std::string transactionId;
     plat::PurchaseProof proof;
+    // The player (`_id`) the purchase was made for; empty when not known yet.
+    std::string userId;
     bool credited = false;
 
     // The purchase as the store knows it, for finishing.
@@ -35,9 +43,6 @@ struct StorePurchase {
 class PurchaseLedger {
 public:
     static inline const std::string STORE_NAME = "myPurchases";
-    // Credited keys kept after their purchase was finished.
-    static constexpr std::size_t CREDITED_KEPT = 200;
-
     // Empty when the purchase carries nothing to tell it apart by.
     static std::string keyOf(const plat::BillingPurchase& purchase);
 
@@ -55,11 +60,19 @@ public:
     static std::optional<StorePurchase> find(const std::string& key);
     // Credited, whether or not the store has been told yet.
     static bool wasCredited(const std::string& key);
-    // A purchase that reached the purchased state: kept with its proof and counted.
-    static StorePurchase record(const plat::BillingPurchase& purchase);
+    // A purchase that reached the purchased state: kept with its proof and
+    // the player it was made for (empty: not known), and counted.
+    static StorePurchase record(const plat::BillingPurchase& purchase, const std::string& userId);
+    // A purchase whose player was not known is that player's from now on.
+    static void bindOwner(const std::string& key, const std::string& userId);
+    // The player of a purchase the store put off, until it is recorded.
+    static void rememberDeferred(const std::string& transactionId, const std::string& userId);
+    static std::string deferredOwner(const std::string& transactionId);
+    // A put-off purchase that ended without a purchase (declined, cancelled).
+    static void forgetDeferred(const std::string& transactionId);
     // The server credited it: remembered as credited and its count consumed.
     static void markCredited(const std::string& key);
-    // The store was told: the record goes (its key stays among the credited).
+    // The store was told: the record goes (its key stays among the credited for good).
     static void forget(const std::string& key);
 
     // Waiting for the server's credit, in the order bought.

@@ -15,8 +15,8 @@ public:
     // Store billing set up with the store's public key where the device has
     // it, and every purchase credited through the server.
     static void startBilling(const std::string& storePublicKey);
-    // The chips at sign-in for the counters, and the credits that did not
-    // reach the server earlier are sent again.
+    // The chips at sign-in for the counters, and the signed-in player's
+    // credits that did not reach the server earlier are sent again.
     static void signedIn();
 };
 

@@ -11,6 +11,10 @@ struct StoreTexts {
     static inline const TextEntry WAITING_FOR_APPROVAL{
         "Satın alma onay bekliyor. Onaylandığında çipleriniz hesabınıza eklenecek.",
         "Your purchase is waiting for approval. The chips will be added once it is approved."};
+    // A purchase whose credit failed for now; it is sent again.
+    static inline const TextEntry CHIPS_ON_THEIR_WAY{
+        "Satın alımınız alındı. Çipleriniz yolda, birazdan hesabınıza eklenecek.",
+        "Your purchase went through. Your chips are on their way and will be added to your account shortly."};
     static inline const std::string BEST_PACK = "En Avantajlı Paket!";
 
     // The entry in the current language; Turkish before one is chosen.

@@ -84,6 +84,41 @@ TEST_F(BannerTest, ALaterEventQueuesBehindTheShownBanners) {
     EXPECT_EQ(played(), 2);
 }
 
+// Without a top layer nothing can be shown: the banners go without a sound,
+// and nothing queued behind them touches a released banner.
+TEST_F(BannerTest, WithoutATopLayerBannersAreDroppedSafelyAndTheQueueGoesOn) {
+    plat::ui::PopUpManager::instance().setRoot(nullptr);
+    slides.showAchievement("a.png");
+    slides.showAchievement("b.png");
+    slides.showAchievement("c.png");
+    for (int t = 0; t < 30; ++t) frames(400);  // 12 s: longer than any banner's time
+    EXPECT_EQ(slides.shownBanner(), nullptr);
+    EXPECT_EQ(slides.waitingCount(), 0u);
+    EXPECT_EQ(played(), 0);
+
+    // With a layer again, the next banner shows at once.
+    plat::ui::PopUpManager::instance().setRoot(&stage);
+    slides.showAchievement("d.png");
+    frames(16);
+    ASSERT_NE(slides.shownBanner(), nullptr);
+    EXPECT_EQ(played(), 1);
+    frames(8000);
+    EXPECT_EQ(slides.shownBanner(), nullptr);
+}
+
+// The layer that holds a banner going away mid-slide leaves nothing behind.
+TEST_F(BannerTest, ABannerWhoseLayerGoesMidSlideIsForgotten) {
+    slides.showAchievement("a.png");
+    slides.showAchievement("b.png");
+    frames(200);
+    ASSERT_NE(slides.shownBanner(), nullptr);
+    plat::ui::PopUpManager::instance().setRoot(nullptr);
+    stage.removeChildren();
+    EXPECT_EQ(slides.shownBanner(), nullptr);
+    for (int t = 0; t < 40; ++t) frames(400);
+    EXPECT_EQ(slides.waitingCount(), 0u);
+}
+
 TEST_F(BannerTest, TournamentBannerForTheThreeTitlesOnlyAndOneAtATime) {
     struct Case {
         const char* state;

@@ -3,6 +3,8 @@
 // purchase is lost or credited twice.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,15 @@ protected:
         listen();
     }
 
-    void holdToken() { URLLoaderInline::setGlobal("token", "tok"); }
+    // Signed in as the player (a token and the stored user), as after a sign-in.
+    void holdToken(const std::string& player = "A") {
+        URLLoaderInline::setGlobal("token", "tok-" + player);
+        store().setObject("user", nlohmann::json{{"_id", player}, {"coin", 0}});
+    }
+    void signInAs(const std::string& player) {
+        holdToken(player);
+        StoreStartup::signedIn();
+    }
     // Stands in for the server's credit: records what is to be credited.
     void listen() {
         credits.clear();
@@ -257,6 +267,17 @@ TEST_F(InApppPurchaseTest, ADeferredPurchaseTellsThePlayerAndIsCreditedWhenAppro
     frames();
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_EQ(credits[0].transactionId, "T1");
+    EXPECT_EQ(ledger("pending")["T1"]["userId"], "A");
+
+    // One declined later leaves nothing behind.
+    billing->outcomes = {FakeBilling::Outcome::Deferred};
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    EXPECT_EQ(ledger("deferred"), nlohmann::json({{"T2", "A"}}));
+    billing->resolve("T2", PurchaseState::Cancelled);
+    frames();
+    EXPECT_TRUE(ledger("deferred").empty());
+    EXPECT_EQ(credits.size(), 1u);
 }
 
 TEST_F(InApppPurchaseTest, FailuresOfTheStore) {
@@ -291,6 +312,197 @@ TEST_F(InApppPurchaseTest, RestoredPurchasesAreOnlyFinished) {
     frames();
     EXPECT_EQ(billing->count("restore"), 1);
     EXPECT_EQ(billing->count("finish R1"), 1);
+    EXPECT_TRUE(credits.empty());
+}
+
+// A purchase is its player's: a credit that failed under one player is not
+// sent for the next one, however the purchase reached the client.
+TEST_F(InApppPurchaseTest, APurchaseIsCreditedOnlyToThePlayerItWasMadeFor) {
+    start();
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    ASSERT_EQ(credits.size(), 1u);
+    const StorePurchase a = credits[0];
+    EXPECT_EQ(a.userId, "A");
+    EXPECT_EQ(ledger("pending")[a.key]["userId"], "A");
+    InApppPurchase::creditFailed(a.key);
+
+    // B signs in: nothing of A's is sent, neither at the sign-in nor by the retry.
+    signInAs("B");
+    frames(InApppPurchase::RETRY_FIRST_MS * 4);
+    EXPECT_EQ(credits.size(), 1u);
+    // B's own purchase is B's.
+    InApppPurchase::buyItem("com.brevalon.300k");
+    frames();
+    ASSERT_EQ(credits.size(), 2u);
+    EXPECT_EQ(credits[1].userId, "B");
+    InApppPurchase::creditConfirmed(credits[1].key);
+
+    // A purchase A asked for that the store put off, approved while B plays: A's.
+    // A back: the first is sent for A at the sign-in; it fails again.
+    signInAs("A");
+    ASSERT_EQ(credits.size(), 3u);
+    EXPECT_EQ(credits[2].key, a.key);
+    EXPECT_EQ(credits[2].userId, "A");
+    InApppPurchase::creditFailed(a.key);
+    billing->outcomes = {FakeBilling::Outcome::Deferred};
+    InApppPurchase::buyItem("com.brevalon.10m");
+    frames();
+    const std::string deferredId = "T3";
+    EXPECT_EQ(ledger("deferred")[deferredId], "A");
+    signInAs("B");
+    billing->resolve(deferredId, PurchaseState::Purchased);
+    frames();
+    EXPECT_EQ(credits.size(), 3u);
+    EXPECT_EQ(ledger("pending")[deferredId]["userId"], "A");
+
+    // A again: both of A's are sent for A.
+    signInAs("A");
+    ASSERT_EQ(credits.size(), 5u);
+    std::set<std::string> keys;
+    for (std::size_t i = 3; i < 5; ++i) {
+        EXPECT_EQ(credits[i].userId, "A");
+        keys.insert(credits[i].key);
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{a.key, deferredId}));
+}
+
+// Records kept before the player was: bound to the first player they are
+// sent for, and from then on that player's only.
+TEST_F(InApppPurchaseTest, AnOlderRecordWithoutAPlayerIsBoundToTheFirstPlayerItIsSentFor) {
+    const auto held = billing->sellUnseen("com.brevalon.1m800k");
+    PurchaseLedger::store().set(
+        "pending", {{held.transactionId,
+                     {{"productId", held.productId}, {"transactionId", held.transactionId},
+                      {"receipt", held.proof.receipt}, {"signature", held.proof.signature}, {"credited", false},
+                      {"purchasedAt", 1}}}});
+    ASSERT_TRUE(PurchaseLedger::store().flush());
+    URLLoaderInline::clearGlobalData();  // the start, before the sign-in
+    start();
+    EXPECT_TRUE(credits.empty());
+    signInAs("C");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].userId, "C");
+    EXPECT_EQ(ledger("pending")[held.transactionId]["userId"], "C");
+    InApppPurchase::creditFailed(held.transactionId);
+
+    signInAs("D");
+    frames(InApppPurchase::RETRY_FIRST_MS * 2);
+    EXPECT_EQ(credits.size(), 1u);
+    signInAs("C");
+    EXPECT_EQ(credits.size(), 2u);
+}
+
+// The lock on purchase taps ends with any end state of the purchase under
+// way, whatever product the report names, or after a time-out without one.
+TEST_F(InApppPurchaseTest, EveryEndOfThePurchaseUnderWayTakesTapsAgain) {
+    start();
+    struct Case {
+        const char* name;
+        FakeBilling::Outcome outcome;
+        std::optional<std::string> reportedAs;
+    } cases[] = {
+        {"cancelled, no product", FakeBilling::Outcome::Cancelled, ""},
+        {"cancelled, another product", FakeBilling::Outcome::Cancelled, "com.brevalon.200m"},
+        {"failed, no product", FakeBilling::Outcome::Failed, ""},
+        {"not allowed, another product", FakeBilling::Outcome::NotAllowed, "com.brevalon.other"},
+        {"purchased, no product", FakeBilling::Outcome::Purchased, ""},
+        {"purchased, another product", FakeBilling::Outcome::Purchased, "com.brevalon.300k"},
+        {"deferred, no product", FakeBilling::Outcome::Deferred, ""},
+        {"no report at all", FakeBilling::Outcome::Silent, std::nullopt},
+    };
+    int asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        billing->outcomes = {c.outcome};
+        billing->reportProductAs = c.reportedAs;
+        InApppPurchase::buyItem("com.brevalon.50k");
+        ASSERT_EQ(billing->count("purchase com.brevalon.50k"), ++asked);
+        frames();
+        if (c.outcome == FakeBilling::Outcome::Silent) {
+            EXPECT_TRUE(InApppPurchase::purchaseInFlight());
+            frames(InApppPurchase::PURCHASE_TIMEOUT_MS - 100);
+            EXPECT_TRUE(InApppPurchase::purchaseInFlight());
+            frames(100);
+        }
+        EXPECT_FALSE(InApppPurchase::purchaseInFlight());
+    }
+    billing->outcomes.clear();
+    billing->reportProductAs.reset();
+    InApppPurchase::buyOffer("com.brevalon.sale.coin1");
+    EXPECT_EQ(billing->count("purchase com.brevalon.sale.coin1"), 1);
+    // A store that names no product gets no credit for it (nothing to credit it by).
+    for (const auto& p : credits) EXPECT_FALSE(p.productId.empty());
+}
+
+// A failed credit is sent again in the run after a growing pause, and the
+// player is told once that the chips are on their way.
+TEST_F(InApppPurchaseTest, AFailedCreditIsSentAgainInTheRunAndThePlayerToldOnce) {
+    start();
+    InApppPurchase::buyItem("com.brevalon.50m");
+    frames();
+    frames(1100);
+    ASSERT_EQ(credits.size(), 1u);
+    const std::string key = credits[0].key;
+    InApppPurchase::creditFailed(key);
+    EXPECT_EQ(toastText(), StoreTexts::CHIPS_ON_THEIR_WAY.tr);
+    EXPECT_TRUE(InApppPurchase::retryPending(key));
+    frames(InApppPurchase::RETRY_FIRST_MS - 16);
+    EXPECT_EQ(credits.size(), 1u);
+    frames(16);
+    ASSERT_EQ(credits.size(), 2u);
+    EXPECT_EQ(credits[1].key, key);
+    frames(1100);
+    EXPECT_EQ(toastText(), "");
+
+    // Failing again: twice the pause, and no second notice.
+    InApppPurchase::creditFailed(key);
+    EXPECT_EQ(toastText(), "");
+    frames(InApppPurchase::RETRY_FIRST_MS);
+    EXPECT_EQ(credits.size(), 2u);
+    frames(InApppPurchase::RETRY_FIRST_MS);
+    ASSERT_EQ(credits.size(), 3u);
+    InApppPurchase::creditConfirmed(key);
+    EXPECT_FALSE(InApppPurchase::retryPending(key));
+    frames();
+    EXPECT_EQ(account.finishCount(credits[0].transactionId), 1);
+    frames(InApppPurchase::RETRY_LONGEST_MS);
+    EXPECT_EQ(credits.size(), 3u);
+
+    // In English for a player who chose it.
+    LanguageSelector::selectLanguage("en");
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    InApppPurchase::creditFailed(credits.back().key);
+    EXPECT_EQ(toastText(), StoreTexts::CHIPS_ON_THEIR_WAY.en);
+}
+
+// However many purchases come after it, a credited transaction that the
+// store reports again is finished, never credited again.
+TEST_F(InApppPurchaseTest, ACreditedTransactionIsNeverCreditedAgainAfterManyMore) {
+    start();
+    constexpr int PURCHASES = 201;
+    for (int i = 0; i < PURCHASES; ++i) {
+        InApppPurchase::buyItem("com.brevalon.50k");
+        frames();
+        ASSERT_EQ(credits.size(), static_cast<std::size_t>(i + 1));
+        InApppPurchase::creditConfirmed(credits.back().key);
+        frames();
+    }
+    EXPECT_EQ(ledger("credited").size(), static_cast<std::size_t>(PURCHASES));
+    const StorePurchase first = credits.front();
+    EXPECT_EQ(account.finishCount(first.transactionId), 1);
+
+    billing->reportTogether({first.billingPurchase()});
+    frames();
+    frames();
+    EXPECT_EQ(credits.size(), static_cast<std::size_t>(PURCHASES));
+    EXPECT_EQ(account.finishCount(first.transactionId), 2);
+    // And after a restart too.
+    restart();
+    start();
+    billing->reportTogether({first.billingPurchase()});
+    frames();
     EXPECT_TRUE(credits.empty());
 }
 

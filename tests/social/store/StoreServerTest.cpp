@@ -17,6 +17,7 @@
 #include "social/store/StoreStartup.h"
 #include "social/store/StoreTexts.h"
 #include "support/Pump.h"
+#include "support/ToastText.h"
 
 namespace okey::test {
 namespace {
@@ -86,6 +87,28 @@ protected:
         frames();
     }
     double storedCoin() { return store().getProperty("user", "coin", 0).get<double>(); }
+
+    // Another guest of the server, and a sign-in as a guest, as the application makes it.
+    struct Guest {
+        std::string token;
+        nlohmann::json user;
+    };
+    Guest newGuest() {
+        const nlohmann::json data = request("POST", "api/users/loginAsGuest", nlohmann::json::object())["data"];
+        return {data.value("token", ""), data.value("user", nlohmann::json::object())};
+    }
+    void signInAs(const Guest& guest) {
+        URLLoaderInline::setGlobal("token", guest.token);
+        store().setObject("user", guest.user, true);
+        StoreStartup::signedIn();
+        frames();
+    }
+    int requestsFor(const std::string& transaction) {
+        int n = 0;
+        const nlohmann::json state = serverState();
+        for (const auto& t : state["requests"]) n += t == transaction;
+        return n;
+    }
 
     plat::Logger::Sink quiet;
     std::string token;
@@ -264,6 +287,111 @@ TEST_F(StoreServerTest, TheOfferScenariosOfTheServer) {
             EXPECT_EQ(shown->fallbackClose != nullptr, c.fallbackClose);
         }
     }
+}
+
+TEST_F(StoreServerTest, TwoPlayersSigningInInTurnEachGetOnlyTheirOwnPurchases) {
+    startClient();
+    const Guest a{token, user};
+    testSwitch({{"credit", "fail-once"}});
+    InApppPurchase::buyItem("com.brevalon.1m800k");
+    frames();
+    waitForCredit();
+    EXPECT_TRUE(serverState()["credited"].empty());
+
+    // B signs in on the same device: A's purchase is not sent for B, not even by its retry.
+    const Guest b = newGuest();
+    signInAs(b);
+    waitForCredit();
+    frames(InApppPurchase::RETRY_FIRST_MS * 4);
+    waitForCredit();
+    EXPECT_EQ(serverState()["requests"], nlohmann::json::array({"T1"}));
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    waitForCredit();
+    frames(InAppCredit::APPLY_DELAY_MS);
+    EXPECT_EQ(storedCoin(), b.user["coin"].get<double>() + 50000);
+
+    // A again: A's purchase is A's.
+    signInAs(a);
+    waitForCredit();
+    const nlohmann::json state = serverState();
+    EXPECT_EQ(state["requests"], nlohmann::json::array({"T1", "T2", "T1"}));
+    EXPECT_EQ(state["creditedTo"], nlohmann::json({{"T1", a.user["_id"]}, {"T2", b.user["_id"]}}));
+    EXPECT_EQ(account.finishCount("T1"), 1);
+    frames(InAppCredit::APPLY_DELAY_MS);
+    EXPECT_EQ(storedCoin(), startingCoin + 1800000);
+}
+
+TEST_F(StoreServerTest, AReportNamingNoProductOrNoReportAtAllFreesTheNextPurchase) {
+    startClient();
+    billing->outcomes = {FakeBilling::Outcome::Cancelled, FakeBilling::Outcome::Silent};
+    billing->reportProductAs = "";
+    InApppPurchase::buyItem("com.brevalon.300k");
+    frames();
+    frames();
+    EXPECT_FALSE(InApppPurchase::purchaseInFlight());
+    EXPECT_EQ(account.finishCount("T1"), 1);
+
+    InApppPurchase::buyItem("com.brevalon.300k");  // the store never answers this one
+    frames(InApppPurchase::PURCHASE_TIMEOUT_MS);
+    EXPECT_FALSE(InApppPurchase::purchaseInFlight());
+
+    billing->reportProductAs.reset();
+    InApppPurchase::buyItem("com.brevalon.300k");
+    frames();
+    waitForCredit();
+    EXPECT_EQ(serverState()["credited"], nlohmann::json({{"T3", "com.brevalon.300k"}}));
+    EXPECT_EQ(account.finishCount("T3"), 1);
+}
+
+TEST_F(StoreServerTest, ACreditFailingThenSucceedingWithinTheRun) {
+    startClient();
+    testSwitch({{"credit", "fail-2"}});
+    InApppPurchase::buyOffer("com.brevalon.special.coin1");
+    frames();
+    waitForCredit();
+    EXPECT_EQ(shownToastText(), StoreTexts::CHIPS_ON_THEIR_WAY.tr);
+    EXPECT_EQ(requestsFor("T1"), 1);
+
+    frames(InApppPurchase::RETRY_FIRST_MS);
+    waitForCredit();
+    EXPECT_EQ(requestsFor("T1"), 2);
+    EXPECT_TRUE(serverState()["credited"].empty());
+    // The pause doubles.
+    frames(InApppPurchase::RETRY_FIRST_MS);
+    waitForCredit();
+    EXPECT_EQ(requestsFor("T1"), 2);
+    frames(InApppPurchase::RETRY_FIRST_MS);
+    waitForCredit();
+    EXPECT_EQ(requestsFor("T1"), 3);
+    EXPECT_EQ(serverState()["credited"], nlohmann::json({{"T1", "com.brevalon.special.coin1"}}));
+    EXPECT_EQ(account.finishCount("T1"), 1);
+    EXPECT_EQ(CampaignHelper::getInstance().counters().session.used_special, 1);
+    frames(InAppCredit::APPLY_DELAY_MS);
+    EXPECT_EQ(storedCoin(), startingCoin + 1000000);
+    frames(InApppPurchase::RETRY_LONGEST_MS);
+    waitForCredit();
+    EXPECT_EQ(requestsFor("T1"), 3);
+}
+
+TEST_F(StoreServerTest, MoreThanTwoHundredPurchasesAndTheFirstReportedAgain) {
+    startClient();
+    constexpr int PURCHASES = 201;
+    for (int i = 0; i < PURCHASES; ++i) {
+        InApppPurchase::buyItem("com.brevalon.50k");
+        frames();
+        ASSERT_NO_FATAL_FAILURE(waitForCredit());
+    }
+    EXPECT_EQ(serverState()["credited"].size(), static_cast<std::size_t>(PURCHASES));
+    EXPECT_EQ(account.finishCount("T1"), 1);
+    billing->reportTogether(
+        {{"com.brevalon.50k", "T1", plat::PurchaseState::Purchased, testProof("com.brevalon.50k", "T1")}});
+    frames();
+    frames();
+    waitForCredit();
+    EXPECT_EQ(requestsFor("T1"), 1);
+    EXPECT_EQ(account.finishCount("T1"), 2);
+    EXPECT_EQ(CampaignHelper::getInstance().counters().session.purchase, PURCHASES);
 }
 
 }  // namespace

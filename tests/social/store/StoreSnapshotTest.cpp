@@ -162,6 +162,39 @@ TEST_F(StoreSnapshotTest, CoinStoreWithTheTestStoresPacks) {
     }
 }
 
+// A credit that failed for now: the notice over the store, in both languages.
+TEST_F(StoreSnapshotTest, ChipsOnTheirWayNotice) {
+    billing->catalogue = catalogue();
+    InApppPurchase::init("KEY");
+    frames();
+    URLLoaderInline::setGlobal("token", "tok");
+    store().setObject("user", nlohmann::json{{"_id", "A"}, {"coin", 0}});
+    std::vector<std::string> keys;
+    plat::ScopedConnection credit = InApppPurchase::purchased().add([&](const StorePurchase& p) { keys.push_back(p.key); });
+    for (const char* language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        LanguageSelector::selectLanguage(language);
+        const Shape s = SHAPES[0];
+        screen(s);
+        InAppPopUp::open();
+        frames(700);
+        InApppPurchase::buyItem("com.brevalon.50k");
+        frames();
+        frames(1100);
+        ASSERT_FALSE(keys.empty());
+        InApppPurchase::creditFailed(keys.back());
+        frames(600);
+        write(std::string("chips-on-their-way-") + language, s);
+        auto* box = Toast::getInstance().box();
+        ASSERT_TRUE(box);
+        auto b = box->stageBounds();
+        ASSERT_TRUE(b);
+        EXPECT_GE(b->x, 0);
+        EXPECT_LE(b->x + b->width, s.w + 0.5f);
+        EXPECT_LE(b->y + b->height, s.h + 0.5f);
+    }
+}
+
 TEST_F(StoreSnapshotTest, OfferPopUps) {
     struct Case {
         const char* name;

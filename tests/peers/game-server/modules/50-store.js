@@ -10,9 +10,15 @@
 // Test switches, POST api/test/store with any of:
 //   campaigns=<scenario>   the offers sent (see SCENARIOS), "standard" at start
 //   credit=fail-once       the next credit is refused (nothing credited)
+//   credit=fail-<n>        the next n credits are refused
 //   credit=timeout-once    the next credit is made but never answered
 //   reset=1                switches and credits back to the start
-// GET api/test/store answers { requests: [transaction...], credited: { transaction: productId } }.
+// GET api/test/store answers { requests: [transaction...], credited: { transaction: productId },
+// creditedTo: { transaction: userId } }.
+//
+// A transaction belongs to the player it was first credited to: sent again
+// by that player it is answered as a duplicate (no chips added), by another
+// player it is refused.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -67,7 +73,7 @@ function signatureOk(receipt, signature) {
 }
 
 module.exports = (ctx) => {
-  const fresh = () => ({ campaigns: 'standard', credit: 'ok', requests: [], credited: new Map() });
+  const fresh = () => ({ campaigns: 'standard', credit: 'ok', failsLeft: 0, requests: [], credited: new Map() });
   let state = fresh();
   ctx.store = state;
 
@@ -92,8 +98,8 @@ module.exports = (ctx) => {
     if (!user) return ctx.fail('Oturum bulunamadı', 'not_logged_in');
     const { productId, transactionId, receipt, signature } = req.fields;
     state.requests.push(transactionId);
-    if (state.credit === 'fail-once') {
-      state.credit = 'ok';
+    if (state.failsLeft > 0) {
+      state.failsLeft -= 1;
       return ctx.fail('Ödeme doğrulanamadı', 'verify_failed');
     }
     let order = null;
@@ -123,12 +129,18 @@ module.exports = (ctx) => {
       if (!(f.campaigns in SCENARIOS)) return ctx.fail('unknown scenario ' + f.campaigns);
       state.campaigns = f.campaigns;
     }
-    if (f.credit !== undefined) state.credit = f.credit;
+    if (f.credit !== undefined) {
+      const fails = f.credit === 'fail-once' ? ['', '1'] : /^fail-([1-9][0-9]{0,2})$/.exec(f.credit);
+      if (fails) state.failsLeft = Number(fails[1]);
+      else if (f.credit === 'ok' || f.credit === 'timeout-once') state.credit = f.credit;
+      else return ctx.fail('unknown credit switch ' + f.credit);
+    }
     return ctx.ok({});
   });
 
   ctx.rest('GET', 'api/test/store', () => ctx.ok({
     requests: state.requests,
     credited: Object.fromEntries([...state.credited].map(([t, c]) => [t, c.productId])),
+    creditedTo: Object.fromEntries([...state.credited].map(([t, c]) => [t, c.userId])),
   }));
 };
