@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/core/Logger.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/DriverLibraries.h"
 #include "platform/gl/Renderer.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -39,37 +41,67 @@ std::array<uint8_t, 4> Pixels::at(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+namespace {
+OffscreenContext* g_offscreen = nullptr;
+bool g_offscreenFailed = false;
+}  // namespace
+
 OffscreenContext* OffscreenContext::instance() {
-    // Made once and kept for the process: GL objects must not be released
-    // after the context during static destruction.
-    static OffscreenContext* ctx = [] () -> OffscreenContext* {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            Logger::error(std::string("offscreen: cannot start SDL video: ") + SDL_GetError());
-            return nullptr;
-        }
+    if (g_offscreen || g_offscreenFailed) return g_offscreen;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Logger::error(std::string("offscreen: cannot start SDL video: ") + SDL_GetError());
+        g_offscreenFailed = true;
+        return nullptr;
+    }
+    ContextRestore restore;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* w = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) {
+        Logger::error(std::string("offscreen: no window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_offscreenFailed = true;
+        return nullptr;
+    }
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (!c) {
+        Logger::error(std::string("offscreen: no OpenGL ES 2 context: ") + SDL_GetError());
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_offscreenFailed = true;
+        return nullptr;
+    }
+    keepDriverLoaded();
+    auto* o = new OffscreenContext();
+    o->window_ = w;
+    o->context_ = c;
+    o->renderer_ = new Renderer();
+    g_offscreen = o;
+    // Kept for the process, and closed before it ends: the driver's threads
+    // must be gone by then.
+    processEnd::add(&OffscreenContext::close);
+    return o;
+}
+
+void OffscreenContext::close() {
+    OffscreenContext* o = g_offscreen;
+    if (!o) return;
+    g_offscreen = nullptr;
+    auto* w = static_cast<SDL_Window*>(o->window_);
+    auto* c = static_cast<SDL_GLContext>(o->context_);
+    {
         ContextRestore restore;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_Window* w = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!w) {
-            Logger::error(std::string("offscreen: no window: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_GLContext c = SDL_GL_CreateContext(w);
-        if (!c) {
-            Logger::error(std::string("offscreen: no OpenGL ES 2 context: ") + SDL_GetError());
-            SDL_DestroyWindow(w);
-            return nullptr;
-        }
-        auto* o = new OffscreenContext();
-        o->window_ = w;
-        o->context_ = c;
-        o->renderer_ = new Renderer();
-        return o;
-    }();
-    return ctx;
+        // GL objects go while their context is current.
+        SDL_GL_MakeCurrent(w, c);
+        delete o->renderer_;
+    }
+    if (SDL_GL_GetCurrentContext() == c) SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    delete o;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool OffscreenContext::makeCurrent() {

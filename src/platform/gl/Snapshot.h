@@ -27,12 +27,15 @@ struct Pixels {
     std::array<uint8_t, 4> at(int x, int y) const;
 };
 
-// The process's offscreen context and its renderer, made on first use;
-// nullptr (logged) when no GL context can be had. Calls restore whatever
-// context was current before.
+// The process's offscreen context and its renderer, made on first use (and
+// again after close); nullptr (logged) when no GL context can be had. Calls
+// restore whatever context was current before.
 class OffscreenContext {
 public:
     static OffscreenContext* instance();
+    // Releases the renderer's GL objects, the context and its window (the
+    // driver's threads end with them). Runs by itself at the end of the process.
+    static void close();
     Renderer& renderer() { return *renderer_; }
     bool makeCurrent();
 

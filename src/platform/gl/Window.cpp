@@ -10,6 +10,7 @@
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/DescriptorWatcher.h"
+#include "platform/gl/DriverLibraries.h"
 #include "platform/gl/Snapshot.h"
 
 namespace plat::gl {
@@ -109,6 +110,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(why);
     }
+    keepDriverLoaded();
     SDL_GL_SetSwapInterval(0);  // the runtime paces frames; a blocking swap would hold up timers
     w->renderer_ = std::make_unique<Renderer>();
     w->onBackDefault = [raw = w.get()] { raw->closeRequested.dispatch(); };

@@ -464,3 +464,18 @@ TEST_F(PixelTest, APictureNoLongerDrawnGivesUpItsGpuCopyAndComesBackWhenShownAga
     EXPECT_EQ((Rgba{px[0], px[1], px[2], px[3]}), (Rgba{255, 0, 0, 255})) << "uploaded again";
     EXPECT_FALSE(picture->holdsPixels());
 }
+
+namespace {
+// The process's offscreen context closes (its driver threads with it) and a
+// later picture opens a new one.
+TEST(OffscreenContextTest, ClosesAndOpensAgainOnTheNextPicture) {
+    Stage stage(8, 8, 0x00FF00);
+    auto before = gl::renderToPixels(stage);
+    ASSERT_TRUE(before);
+    gl::OffscreenContext::close();
+    gl::OffscreenContext::close();  // twice is harmless
+    auto after = gl::renderToPixels(stage);
+    ASSERT_TRUE(after);
+    expectPixel(*after, 4, 4, {0, 255, 0, 255}, "after reopening");
+}
+}  // namespace
