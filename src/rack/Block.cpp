@@ -21,8 +21,9 @@ namespace {
 constexpr const char* FONT = "ChunkFive2";
 constexpr float NUMBER_SIZE = 36;
 constexpr float SIMPLE_NUMBER_SIZE = 54;
-constexpr float SIMPLE_BG_W = 128;
-constexpr float SIMPLE_BG_H = 180;
+// The face of a table tile, a little inside the art so that the tiles of a
+// row stand apart.
+constexpr float SIMPLE_BG_INSET = 0.06f;
 
 // A missing picture must not take the table down: a blank stands in.
 std::shared_ptr<plat::Texture> texture(const char* name, float w, float h) {
@@ -119,10 +120,12 @@ void Block::buildFace() {
 }
 
 void Block::placeNumber() {
-    const float boxW = (simple_ ? 0.95f : 0.6f) * artW_;
-    const float boxH = 0.4f * artH_;
-    const float cx = artW_ / 2 + (simple_ ? -0.17f : -0.05f) * artW_;
-    const float cy = artH_ / 2 + (simple_ ? -0.1f : -0.195f) * artH_;
+    // On the table the number is larger, over the colour circle, as on the
+    // rack: a small tile must still be read by its number and its colour.
+    const float boxW = (simple_ ? 0.8f : 0.6f) * artW_;
+    const float boxH = (simple_ ? 0.46f : 0.4f) * artH_;
+    const float cx = artW_ / 2 + (simple_ ? 0.0f : -0.05f) * artW_;
+    const float cy = artH_ / 2 + (simple_ ? -0.16f : -0.195f) * artH_;
     number_->setWidth(boxW);
     number_->setHeight(boxH);
     number_->setFontSize(simple_ ? SIMPLE_NUMBER_SIZE : NUMBER_SIZE);
@@ -132,8 +135,12 @@ void Block::placeNumber() {
 
 void Block::applyClosed() {
     bg_->setTexture(texture(closed_ ? "bg_okey_block_closed" : "bg_okey_block", artW_, artH_));
-    bg_->setVisible(!simple_);
-    circle_->setVisible(!closed_ && !simple_);
+    // A closed tile (a wild one) keeps its closed art in the simple look, as
+    // on the rack: a bare white face would read as a missing tile.
+    bg_->setVisible(!simple_ || closed_);
+    if (simpleBg_) simpleBg_->setVisible(!closed_);
+    circle_->setVisible(!closed_);
+    circle_->setScale(simple_ ? SIMPLE_CIRCLE_SCALE : 1.0f);
     number_->setVisible(!closed_ && !isFakeOkey);
     fakeIcon_->setVisible(isFakeOkey);
 }
@@ -182,7 +189,7 @@ void Block::setIsHarvest(bool harvest) {
 
 void Block::enableSimplicity() {
     if (!simpleBg_) {
-        auto quad = std::make_unique<plat::Quad>(SIMPLE_BG_W, SIMPLE_BG_H, 0xFFFFFF);
+        auto quad = std::make_unique<plat::Quad>(artW_ * (1 - SIMPLE_BG_INSET), artH_ * (1 - SIMPLE_BG_INSET / 2), 0xFFFFFF);
         quad->alignPivot();
         quad->setPosition(artW_ / 2, artH_ / 2);
         quad->setTouchable(false);

@@ -36,6 +36,8 @@ public:
     static constexpr std::array<uint32_t, 4> COLOR_POOL{BLACK, BLUE, RED, YELLOW};
     static constexpr uint32_t TINT_NORMAL = 0xFFFFFF;
     static constexpr uint32_t TINT_HIGHLIGHT = 0xBCBCBC;
+    // The colour circle of a table tile, larger than on the rack.
+    static constexpr float SIMPLE_CIRCLE_SCALE = 1.3f;
 
     // Cell types, which are also the drag formats of the tiles dragged out.
     static inline const std::string TAKEN_BLOCK = "taken";

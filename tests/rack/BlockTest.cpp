@@ -40,6 +40,27 @@ TEST_F(BlockTest, WildTileIsClosedAndPairsWithAnything) {
     EXPECT_TRUE(red3.isEquals(wild));
 }
 
+TEST_F(BlockTest, OnTheTableAWildTileKeepsItsRackLook) {
+    auto wild = Block::byIndex(105, OkeyFace{5, YELLOW_INDEX});
+    ASSERT_TRUE(wild);
+    wild->enableSimplicity();
+    // Its closed art, not a blank white face.
+    ASSERT_NE(wild->background(), nullptr);
+    EXPECT_EQ(wild->background()->texture(), StaticPool::am().getTexture("bg_okey_block_closed"));
+    EXPECT_FALSE(wild->simpleBackground()->visible());
+    EXPECT_EQ(wild->numberField(), nullptr);
+    wild->disableSimplicity();
+    EXPECT_EQ(wild->background()->texture(), StaticPool::am().getTexture("bg_okey_block_closed"));
+
+    // A fake okey shows its icon in its colour there too.
+    Block fake(5, YELLOW_INDEX, 82, false, true);
+    fake.enableSimplicity();
+    ASSERT_NE(fake.fakeOkeyIcon(), nullptr);
+    EXPECT_EQ(fake.fakeOkeyIcon()->color(), Block::YELLOW);
+    EXPECT_NE(fake.circle(), nullptr);
+    EXPECT_TRUE(fake.simpleBackground()->visible());
+}
+
 TEST_F(BlockTest, IdsThatAreNoTileMakeNoWidget) {
     for (std::int64_t id : {-1LL, 106LL, 999LL}) EXPECT_EQ(Block::byIndex(id, OkeyFace{5, 3}), nullptr) << id;
     EXPECT_TRUE(Reg::allBlocks.empty());
@@ -153,7 +174,9 @@ TEST_F(BlockTest, MarksLooksAndTouches) {
     b.enableSimplicity();
     b.enableSimplicity();
     EXPECT_EQ(b.background(), nullptr);
-    EXPECT_EQ(b.circle(), nullptr);
+    // On the table a tile still shows its colour circle beside its number.
+    ASSERT_NE(b.circle(), nullptr);
+    EXPECT_EQ(b.circle()->color(), Block::BLUE);
     ASSERT_NE(b.simpleBackground(), nullptr);
     EXPECT_EQ(b.faceHolder()->getChildIndex(b.simpleBackground()), 0);
     EXPECT_FLOAT_EQ(b.numberField()->fontSize(), 54);
