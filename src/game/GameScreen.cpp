@@ -139,6 +139,8 @@ void GameScreen::buildLayout() {
     boardPointCallout = callout.group;
     pointIndicator = callout.point;
 
+    // The action bar under the seat badges: its buttons slide in from behind them.
+    gameButtonGroup = addChild(std::make_unique<ActionButtons>());
     opponentsGroup = addChild(std::make_unique<Opponents>());
     nlohmann::json me = nullptr;
     if (gc_->myInfo) me = {{"name", gc_->myInfo->name}, {"photo", gc_->myInfo->photo}};
@@ -156,7 +158,6 @@ void GameScreen::buildLayout() {
                                               [this](const Json& reply) { DiscardedListPopUp::open(reply, gc_->okey); });
     });
 
-    gameButtonGroup = addChild(std::make_unique<ActionButtons>());
 
     optionsButton = addChild(iconButton("btn_options", 102 * wr()));
     connections_ += optionsButton->triggered.add([this] {
@@ -220,8 +221,10 @@ void GameScreen::layoutTable() {
     okeyBoard->setPosition(rackX, rackY);
     leftBottomBlockGroup->setSize(leftSlotW, leftSlotH);
     leftBottomBlockGroup->setPosition(std::max(m * 0.5f, rackX - m - leftSlotW), H - m - leftSlotH);
+    const plat::Rect ownPlace{std::min(W - m * 0.5f - rightSlotW, rackX + rackW + m), H - m - rightSlotH, rightSlotW,
+                              rightSlotH};
     rightBottomBlockGroup->setSize(rightSlotW, rightSlotH);
-    rightBottomBlockGroup->setPosition(std::min(W - m * 0.5f - rightSlotW, rackX + rackW + m), H - m - rightSlotH);
+    rightBottomBlockGroup->setPosition(ownPlace.x, ownPlace.y);
 
     // The middle pile and the indicator above the rack's middle.
     const float pileH = narrow ? 0.16f * rackY : 150 * hr();
@@ -248,17 +251,20 @@ void GameScreen::layoutTable() {
     myIndicator->setPosition(rackX, badgeTop);
     const float calloutTop = BoardPointCallout{boardPointCallout, pointIndicator}.layOut(rackX + rackW, m, rackY);
 
-    // The other seats' badges: the side ones centred on the table area.
+    // The other seats' badges: the side ones centred on the table area, each
+    // holding its edge as a column of its own; the action buttons stand in
+    // from those columns and the clock with them, so that nothing covers a
+    // badge when the badges come back during the own turn.
     const float sideW = OpponentIndicator::SHORT_SIDE * wr();
+    const float inset = sideW + m;
     opponentsGroup->setSize(W, rackY);
     opponentsGroup->setPosition(0, 0);
 
-    // The top band: the chat and gift buttons, the top seat's discards, the
-    // top badge, the right seat's discards, zoom and options.
-    // The information panel stands right of the left badge, above the
-    // arranging buttons, and reaches below the band.
-    gamePanelGroup->validate();
-    gamePanelGroup->setPosition(sideW + m, m);
+    // The top band: the information panel (reaching below the band), the
+    // top seat's discards, the top badge, the right seat's discards, zoom
+    // and options.
+    const float panelW = InGamePanel::DESIGN_WIDTH * wr();
+    gamePanelGroup->setPosition(inset, m);
     const float cornerLW = 96 * hr(), cornerLH = 136 * hr();
     const float cornerRW = 96 * wr(), cornerRH = 136 * wr();
     optionsButton->validate();
@@ -266,51 +272,94 @@ void GameScreen::layoutTable() {
     optionsButton->setPosition(W - optionsButton->width() - m, m);
     zoomButton->setPosition(W - optionsButton->width() - 2 * m - zoomButton->width(), m);
     leftTopBlockGroup->setSize(cornerLW, cornerLH);
-    leftTopBlockGroup->setPosition(gamePanelGroup->x() + gamePanelGroup->width() + m, m);
+    leftTopBlockGroup->setPosition(inset + panelW + m, m);
     rightTopBlockGroup->setSize(cornerRW, cornerRH);
     rightTopBlockGroup->setPosition(zoomButton->x() - m - cornerRW, m);
     const float topBand =
         std::max({OpponentIndicator::SHORT_SIDE * wr(), cornerLH, cornerRH, optionsButton->height()}) + 2 * m;
 
-    // The action bar covers the screen right of the left badge; each button
-    // is placed along its edge: the arranging ones above the player's badge,
-    // the open buttons around the turn clock in the right column.
-    gameButtonGroup->setSize(W - sideW - m, H);
-    gameButtonGroup->setPosition(sideW + m, 0);
-    auto place = [this, H](ExtButton* b, float centreY) {
-        if (b) gameButtonGroup->placement(*b).setVerticalCenter(centreY - H / 2);
+    // The action bar covers the screen (drawn under the badges, so that a
+    // button slides in from behind its edge's badge); each button is placed
+    // along its edge: the arranging ones above the player's badge, the open
+    // buttons around the turn clock in the right column.
+    auto& bar = *gameButtonGroup;
+    bar.setSize(W, H);
+    bar.setPosition(0, 0);
+    bar.setEdgeInsets(inset, inset);
+    auto place = [&bar, H](ExtButton* b, float top, float h) {
+        if (b) bar.placement(*b).setVerticalCenter(top + h / 2 - H / 2);
     };
     auto heightOf = [](ExtButton* b) {
         if (!b) return 0.0f;
         b->validate();
         return b->height();
     };
-    auto& bar = *gameButtonGroup;
     const float alignH = heightOf(bar.doubleAlignButton.get());
-    place(bar.doubleAlignButton.get(), badgeTop - m - alignH / 2);
-    place(bar.serialAlignButton.get(), badgeTop - 2 * m - alignH * 1.5f);
+    const float alignW = ActionButtons::WIDE_ICON_WIDTH * wr();
+    place(bar.doubleAlignButton.get(), badgeTop - m - alignH, alignH);
+    place(bar.serialAlignButton.get(), badgeTop - 2 * m - 2 * alignH, alignH);
     // The information panel ends above the arranging buttons.
     const float alignTop = badgeTop - 2 * m - 2 * alignH;
-    gamePanelGroup->setHeight(std::max(1.0f, std::min(InGamePanel::DESIGN_HEIGHT * hr(), alignTop - 2 * m)));
-    const float openH = heightOf(bar.serialOpenButton.get());
-    const float clockY = static_cast<float>(TurnClock::HEIGHT_SHARE) * H;
+    gamePanelGroup->setSize(panelW, std::max(1.0f, std::min(InGamePanel::DESIGN_HEIGHT * hr(), alignTop - 2 * m)));
+
+    // The right column: open runs, the clock, open pairs, undo, lay-off,
+    // from the top band down to whatever stands below the column. Where the
+    // window is too low for all of them (a wide phone), the clock stands
+    // beside the column instead, left of the open buttons.
+    const float openW = ActionButtons::WIDE_ICON_WIDTH * wr();
+    const float columnRight = W - inset;
+    const float columnLeft = columnRight - openW;
     const float clockR = CLOCK_RADIUS * hr();
-    place(bar.serialOpenButton.get(), std::max(topBand + openH / 2, clockY - clockR - m - openH / 2));
-    float below = clockY + clockR + m;
-    for (ExtButton* b : {bar.doubleOpenButton.get(), bar.backActionButton.get(), bar.harvestActionButton.get()}) {
-        const float h = heightOf(b);
-        place(b, below + h / 2);
-        below += h + m * 0.5f;
+    const float gap = m * 0.5f;
+    const float openH = heightOf(bar.serialOpenButton.get());
+    ExtButton* underClock[] = {bar.doubleOpenButton.get(), bar.backActionButton.get(), bar.harvestActionButton.get()};
+    float buttons = openH + gap;
+    for (ExtButton* b : underClock) buttons += heightOf(b) + gap;
+    boardPointCallout->validate();
+    const plat::Rect callout{boardPointCallout->x(), calloutTop, boardPointCallout->actualWidth(), rackY - calloutTop};
+    auto bottomUnder = [&](float left, float right) {
+        float bottom = rackY - m;
+        for (const plat::Rect& r : {ownPlace, callout})
+            if (r.x < right && r.x + r.width > left) bottom = std::min(bottom, r.y - m);
+        return bottom;
+    };
+    float clockX = std::min(columnRight - openW / 2, W - sideW - m / 2 - clockR);
+    const float inColumnBottom = bottomUnder(std::min(columnLeft, clockX - clockR), columnRight);
+    const bool clockInColumn = topBand + buttons + 2 * clockR + gap <= inColumnBottom;
+    const float preferredClockY = static_cast<float>(TurnClock::HEIGHT_SHARE) * H;
+    float clockY = preferredClockY;
+    float below = 0;
+    if (clockInColumn) {
+        const float stackTop = std::max(topBand, std::min(preferredClockY - clockR - gap - openH,
+                                                          inColumnBottom - buttons - 2 * clockR - gap));
+        place(bar.serialOpenButton.get(), stackTop, openH);
+        clockY = stackTop + openH + gap + clockR;
+        below = clockY + clockR + gap;
+    } else {
+        const float stackTop = std::max(topBand, std::min(preferredClockY - openH - gap / 2, inColumnBottom - buttons));
+        place(bar.serialOpenButton.get(), stackTop, openH);
+        below = stackTop + openH + gap;
+        clockX = columnLeft - m - clockR;
+        clockY = std::max(topBand + clockR, std::min(below - gap / 2, bottomUnder(clockX - clockR, clockX + clockR) - clockR));
     }
+    for (ExtButton* b : underClock) {
+        const float h = heightOf(b);
+        place(b, below, h);
+        below += h + gap;
+    }
+    TurnClock::shownRightGap = W - clockX;
+    TurnClock::shownCentreY = clockY;
+    TurnClock::keepInPlace(W, H);
 
     // The melds area between the arranging buttons and the right column,
-    // below the top band and above the pile row.
-    const float alignW = ActionButtons::WIDE_ICON_WIDTH * wr();
-    const float areaLeft = sideW + m + alignW + m;
-    const float areaRight = W - std::max(sideW, alignW) - m;
+    // below the top band and above the pile row; its tiles grow no larger
+    // than the rack's.
+    const float areaLeft = inset + alignW + m;
+    const float areaRight = std::min(columnLeft, clockX - clockR) - m;
     const float areaBottom = std::min({rowY, badgeTop, calloutTop, availableBlockNumLabel->y()}) - m;
     middleTableGroup->setSize(std::max(10.0f, areaRight - areaLeft), std::max(10.0f, areaBottom - topBand));
     middleTableGroup->setPosition(areaLeft, topBand);
+    openedGroup->setMaxTileWidth(cellH / OkeyBoard::CELL_HEIGHT_FACTOR);
 
     // The slots fill their groups.
     for (Slot* s : {availableSlot, indicatorSlot, leftSlot, leftTopSlot, rightTopSlot, rightSlot}) {

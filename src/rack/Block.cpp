@@ -5,6 +5,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/core/Logger.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/Layout.h"
@@ -139,8 +140,11 @@ void Block::applyClosed() {
     // on the rack: a bare white face would read as a missing tile.
     bg_->setVisible(!simple_ || closed_);
     if (simpleBg_) simpleBg_->setVisible(!closed_);
-    circle_->setVisible(!closed_);
-    circle_->setScale(simple_ ? SIMPLE_CIRCLE_SCALE : 1.0f);
+    // On the table the colour shows as a plain disc, drawn with the white
+    // faces (an atlas circle between the faces and the numbers would split
+    // the table's batches).
+    circle_->setVisible(!closed_ && !simple_);
+    if (dot_) dot_->setVisible(!closed_);
     number_->setVisible(!closed_ && !isFakeOkey);
     fakeIcon_->setVisible(isFakeOkey);
 }
@@ -159,6 +163,7 @@ void Block::updateBlock(unsigned v, unsigned ci, TileId id, bool okey, bool fake
     number_->setText(std::to_string(value));
     number_->setColor(color);
     circle_->setColor(color);
+    if (dot_) dot_->setColor(color);
     fakeIcon_->setColor(color);
     if (mark_) mark_->setColor(color);
     // A wild tile is always shown closed.
@@ -195,6 +200,13 @@ void Block::enableSimplicity() {
         quad->setTouchable(false);
         simpleBg_ = holder_->addChildAt(std::move(quad), 0);
     }
+    if (!dot_) {
+        const float d = SIMPLE_DOT_SIZE * artW_;
+        auto dot = plat::Mesh::ellipse(d, d, 24, color);
+        dot->setPosition(circle_->x() - d / 2, circle_->y() - d / 2);
+        dot->setTouchable(false);
+        dot_ = holder_->addChildAt(std::move(dot), 1);
+    }
     simple_ = true;
     placeNumber();
     applyClosed();
@@ -205,6 +217,10 @@ void Block::disableSimplicity() {
     if (simpleBg_) {
         holder_->removeChild(simpleBg_);
         simpleBg_ = nullptr;
+    }
+    if (dot_) {
+        holder_->removeChild(dot_);
+        dot_ = nullptr;
     }
     simple_ = false;
     holder_->setChildIndex(bg_, 0);
@@ -285,6 +301,7 @@ void Block::dispose() {
 
 plat::Image* Block::background() const { return bg_->visible() ? bg_ : nullptr; }
 plat::Image* Block::circle() const { return circle_->visible() ? circle_ : nullptr; }
+plat::Mesh* Block::colorDot() const { return dot_ && dot_->visible() ? dot_ : nullptr; }
 plat::TextField* Block::numberField() const { return number_->visible() ? number_ : nullptr; }
 plat::Image* Block::fakeOkeyIcon() const { return fakeIcon_->visible() ? fakeIcon_ : nullptr; }
 plat::Image* Block::harvestMark() const { return mark_; }

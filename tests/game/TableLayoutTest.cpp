@@ -12,6 +12,7 @@
 #include "TableFixture.h"
 #include "panels/GameClock.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "shell/controls/DefaultButton.h"
 #include "shell/controls/DefaultLabel.h"
 #include "shell/controls/ExtButton.h"
@@ -74,6 +75,8 @@ protected:
         ASSERT_TRUE(screen->opponentsGroup->shown());
     }
 
+    int crossings = 0;
+
     std::vector<Named> controls() const {
         auto& bar = *screen->gameButtonGroup;
         std::vector<Named> all{
@@ -117,15 +120,33 @@ protected:
         return shown;
     }
 
+    // What a control covers on the stage: the clock's pictures stand round
+    // its origin, outside its own box.
+    static std::optional<plat::Rect> extentOf(const plat::DisplayObject* o) {
+        auto r = o->stageBounds();
+        auto* clock = dynamic_cast<const GameClock*>(o);
+        if (!r || !clock) return r;
+        for (const auto& child : clock->children()) {
+            auto c = child->stageBounds();
+            if (!c || !child->visible()) continue;
+            const float x1 = std::max(r->x + r->width, c->x + c->width), y1 = std::max(r->y + r->height, c->y + c->height);
+            r->x = std::min(r->x, c->x);
+            r->y = std::min(r->y, c->y);
+            r->width = x1 - r->x;
+            r->height = y1 - r->y;
+        }
+        return r;
+    }
+
     void expectInsideAndApart(const std::vector<Named>& parts) {
         const float W = stage.stageWidth(), H = stage.stageHeight();
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            auto a = parts[i].object->stageBounds();
+            auto a = extentOf(parts[i].object);
             ASSERT_TRUE(a) << parts[i].name;
             EXPECT_TRUE(a->x >= -0.5f && a->y >= -0.5f && a->x + a->width <= W + 0.5f && a->y + a->height <= H + 0.5f)
                 << parts[i].name << " leaves the stage: " << a->x << "," << a->y << " " << a->width << "x" << a->height;
             for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                auto b = parts[j].object->stageBounds();
+                auto b = extentOf(parts[j].object);
                 ASSERT_TRUE(b) << parts[j].name;
                 const float ox = std::min(a->x + a->width, b->x + b->width) - std::max(a->x, b->x);
                 const float oy = std::min(a->y + a->height, b->y + b->height) - std::max(a->y, b->y);
@@ -163,9 +184,9 @@ protected:
                     EXPECT_EQ(b->background()->texture(), StaticPool::am().getTexture("bg_okey_block_closed")) << what;
                     continue;
                 }
-                ASSERT_NE(b->circle(), nullptr) << what;
-                EXPECT_EQ(b->circle()->color(), Block::COLOR_POOL[b->colorIndex]) << what;
-                auto dot = b->circle()->stageBounds();
+                ASSERT_NE(b->colorDot(), nullptr) << what;
+                EXPECT_EQ(b->colorDot()->color(), Block::COLOR_POOL[b->colorIndex]) << what;
+                auto dot = b->colorDot()->stageBounds();
                 ASSERT_TRUE(dot);
                 EXPECT_GE(dot->height, 0.3f * rackGlyph) << what;
                 if (b->isFakeOkey) {
@@ -196,6 +217,15 @@ TEST_P(TableLayoutTest, OwnTurnWithEveryControlShown) {
     ASSERT_TRUE(screen->clock());
     showEverything();
     expectInsideAndApart(controls());
+    // Each button takes the touches at its middle, under the badges' layer.
+    auto& bar = *screen->gameButtonGroup;
+    for (ExtButton* b : {bar.serialAlignButton.get(), bar.doubleAlignButton.get(), bar.serialOpenButton.get(),
+                         bar.doubleOpenButton.get(), bar.backActionButton.get(), bar.harvestActionButton.get()}) {
+        bool onButton = false;
+        for (auto* o = stage.hitTest(centreOf(*b)); o; o = o->parent())
+            if (o == b) onButton = true;
+        EXPECT_TRUE(onButton) << b->name();
+    }
 }
 
 TEST_P(TableLayoutTest, OwnTurnZoomedInWithTheBadgesAway) {
@@ -228,23 +258,40 @@ TEST_P(TableLayoutTest, ButtonsOutOfViewAreBeyondTheEdgeAndSlideInFromBehindTheB
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->x + r->width <= 0.5f || r->x >= W - 0.5f) << b->name() << " shows at " << r->x;
     }
+    // Half way in, where a sliding button meets a seat badge, the badge is
+    // the one drawn.
+    auto passesUnderTheBadges = [this](ExtButton* b) {
+        auto button = b->stageBounds();
+        ASSERT_TRUE(button);
+        for (OpponentIndicator* badge : {screen->opponentsGroup->leftOpponent, screen->opponentsGroup->rightOpponent}) {
+            auto r = badge->stageBounds();
+            ASSERT_TRUE(r);
+            const float x0 = std::max(button->x, r->x), x1 = std::min(button->x + button->width, r->x + r->width);
+            const float y0 = std::max(button->y, r->y), y1 = std::min(button->y + button->height, r->y + r->height);
+            if (x1 - x0 < 2 || y1 - y0 < 2) continue;
+            ++crossings;
+            bool onBadge = false;
+            for (auto* o = stage.hitTest({(x0 + x1) / 2, (y0 + y1) / 2}, plat::HitMode::Shape); o; o = o->parent())
+                if (o == badge) onBadge = true;
+            EXPECT_TRUE(onBadge) << b->name() << " over the " << badge->side << " badge";
+        }
+    };
     deal({tid(0, 1), tid(0, 2), tid(0, 3), tid(1, 5), tid(1, 6)});
     screen->startGame();
-    // Half way in, the arranging button passes the left badge under it.
     runtime.advance(250);
-    auto button = bar.serialAlignButton->stageBounds();
-    auto badge = screen->opponentsGroup->leftOpponent->stageBounds();
-    ASSERT_TRUE(button && badge);
-    ASSERT_LT(button->x, badge->x + badge->width);
-    const float x = (std::max(button->x, badge->x) + std::min(button->x + button->width, badge->x + badge->width)) / 2;
-    const float y = button->y + button->height / 2;
-    ASSERT_TRUE(y > badge->y && y < badge->y + badge->height);
-    const plat::DisplayObject* hit = stage.hitTest({x, y}, plat::HitMode::Shape);
-    ASSERT_NE(hit, nullptr);
-    bool onBadge = false;
-    for (auto* o = hit; o; o = o->parent())
-        if (o == screen->opponentsGroup->leftOpponent) onBadge = true;
-    EXPECT_TRUE(onBadge);
+    passesUnderTheBadges(bar.serialAlignButton.get());
+    runtime.advance(250);
+    passesUnderTheBadges(bar.doubleAlignButton.get());
+    runtime.advance(1000);
+    bar.showOpenButtons();
+    bar.showBackButtons();
+    bar.showHarvestButtons();
+    runtime.advance(250);
+    for (ExtButton* b : {bar.serialOpenButton.get(), bar.backActionButton.get(), bar.harvestActionButton.get()})
+        passesUnderTheBadges(b);
+    runtime.advance(250);
+    passesUnderTheBadges(bar.doubleOpenButton.get());
+    EXPECT_GT(crossings, 0);
 }
 
 TEST_P(TableLayoutTest, MeldsReadByNumberAndColourAtBothZooms) {

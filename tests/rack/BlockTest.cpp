@@ -2,6 +2,7 @@
 
 #include "RackFixture.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "platform/display/TextField.h"
 #include "rules/BlockHelper.h"
 
@@ -57,8 +58,10 @@ TEST_F(BlockTest, OnTheTableAWildTileKeepsItsRackLook) {
     fake.enableSimplicity();
     ASSERT_NE(fake.fakeOkeyIcon(), nullptr);
     EXPECT_EQ(fake.fakeOkeyIcon()->color(), Block::YELLOW);
-    EXPECT_NE(fake.circle(), nullptr);
+    ASSERT_NE(fake.colorDot(), nullptr);
+    EXPECT_EQ(fake.colorDot()->color(), Block::YELLOW);
     EXPECT_TRUE(fake.simpleBackground()->visible());
+    EXPECT_EQ(wild->colorDot(), nullptr);
 }
 
 TEST_F(BlockTest, IdsThatAreNoTileMakeNoWidget) {
@@ -174,9 +177,10 @@ TEST_F(BlockTest, MarksLooksAndTouches) {
     b.enableSimplicity();
     b.enableSimplicity();
     EXPECT_EQ(b.background(), nullptr);
-    // On the table a tile still shows its colour circle beside its number.
-    ASSERT_NE(b.circle(), nullptr);
-    EXPECT_EQ(b.circle()->color(), Block::BLUE);
+    // On the table a tile still shows its colour, as a disc below its number.
+    EXPECT_EQ(b.circle(), nullptr);
+    ASSERT_NE(b.colorDot(), nullptr);
+    EXPECT_EQ(b.colorDot()->color(), Block::BLUE);
     ASSERT_NE(b.simpleBackground(), nullptr);
     EXPECT_EQ(b.faceHolder()->getChildIndex(b.simpleBackground()), 0);
     EXPECT_FLOAT_EQ(b.numberField()->fontSize(), 54);
@@ -184,6 +188,7 @@ TEST_F(BlockTest, MarksLooksAndTouches) {
     EXPECT_EQ(b.simpleBackground(), nullptr);
     EXPECT_NE(b.background(), nullptr);
     EXPECT_NE(b.circle(), nullptr);
+    EXPECT_EQ(b.colorDot(), nullptr);
     EXPECT_FLOAT_EQ(b.numberField()->fontSize(), 36);
 
     EXPECT_EQ(&b.setEnabled(false), &b);
