@@ -10,7 +10,12 @@ GameScreen::GameScreen(ITableSender& sender, GameScreenHooks hooks)
     : sender_(sender), hooks_(std::move(hooks)), chatRelay_(sender), gc_(GameCoordinator::shared()) {}
 
 GameScreen::~GameScreen() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this) {
+        instance_ = nullptr;
+        // The clock's place was this screen's layout; a later one sets its own.
+        TurnClock::shownRightGap = 0;
+        TurnClock::shownCentreY = 0;
+    }
     connections_.clear();
     actionConnections_.clear();
     harvestCheck_.disconnect();

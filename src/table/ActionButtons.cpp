@@ -190,7 +190,9 @@ plat::ui::AnchorLayoutData& ActionButtons::placement(const ExtButton& button) co
 float ActionButtons::edgeOffset(const ExtButton& button) const {
     const Slide* s = slideOf(button);
     if (!s) return NAN;
-    return s->leftEdge ? s->data->left() : s->data->right();
+    // Counted from the shown place: 0 in view, negative beyond (out of view
+    // by the hiding distance and the inset).
+    return s->leftEdge ? s->data->left() - leftInset_ : s->data->right() - rightInset_;
 }
 
 }  // namespace okey

@@ -74,7 +74,9 @@ public:
     // The button's layout data: its offset from its edge (left() for the
     // arranging buttons, right() for the others) and its place along it.
     plat::ui::AnchorLayoutData& placement(const ExtButton& button) const;
-    // The offset from its edge the button is at (or sliding through).
+    // Where the button is (or is sliding through) from its shown place: 0
+    // in view, negative towards and beyond its edge. Without insets, its
+    // offset from the edge.
     float edgeOffset(const ExtButton& button) const;
 
 private:
