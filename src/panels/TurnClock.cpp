@@ -15,7 +15,19 @@ void play(std::string_view id) {
 }  // namespace
 
 float TurnClock::shownX(float screenWidth) {
+    if (shownRightGap > 0) return screenWidth - shownRightGap;
     return static_cast<float>(screenWidth - RIGHT_GAP * StaticPool::STAGE_WIDTH_RATIO);
+}
+
+float TurnClock::shownY(float screenHeight) {
+    if (shownCentreY > 0) return shownCentreY;
+    return static_cast<float>(HEIGHT_SHARE * screenHeight);
+}
+
+void TurnClock::keepInPlace(float screenWidth, float screenHeight) {
+    GameClock* c = ClockHelper::getInstance().clock();
+    if (!c || plat::Juggler::main().containsTweens(c)) return;
+    c->setPosition(shownX(screenWidth), shownY(screenHeight));
 }
 
 GameClock* TurnClock::startMyTurn(plat::DisplayObjectContainer* layer, double secondsGone, float screenWidth,
@@ -32,7 +44,7 @@ GameClock* TurnClock::startMyTurn(plat::DisplayObjectContainer* layer, double se
     GameClock* c = helper.show(layer, TURN_SECONDS, StaticPool::STAGE_HEIGHT_RATIO);
     if (!c) return nullptr;
     c->enteredLastSecond.addOnce([] { play("ENTERED_TIMEOUT"); });
-    c->setPosition(screenWidth, static_cast<float>(HEIGHT_SHARE * screenHeight));
+    c->setPosition(screenWidth, shownY(screenHeight));
     plat::Juggler::main()
         .tween(SLIDE_SECONDS)
         ->target(*c)

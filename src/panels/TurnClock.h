@@ -32,7 +32,17 @@ public:
     // right and is then removed.
     static void endMyTurn(float screenWidth);
 
+    // Where the clock's centre stands when shown. The table screen's layout
+    // sets the gap (pixels from the right edge to the centre) and the height
+    // so that the clock keeps clear of the seat badge and the buttons; unset
+    // (0), RIGHT_GAP design units and HEIGHT_SHARE of the screen.
+    static inline float shownRightGap = 0;
+    static inline float shownCentreY = 0;
     static float shownX(float screenWidth);
+    static float shownY(float screenHeight);
+    // A clock on screen (not sliding) moves to the shown place at once: the
+    // layout changed under it.
+    static void keepInPlace(float screenWidth, float screenHeight);
 };
 
 }  // namespace okey

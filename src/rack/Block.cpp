@@ -5,6 +5,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/core/Logger.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/ui/Layout.h"
@@ -21,8 +22,9 @@ namespace {
 constexpr const char* FONT = "ChunkFive2";
 constexpr float NUMBER_SIZE = 36;
 constexpr float SIMPLE_NUMBER_SIZE = 54;
-constexpr float SIMPLE_BG_W = 128;
-constexpr float SIMPLE_BG_H = 180;
+// The face of a table tile, a little inside the art so that the tiles of a
+// row stand apart.
+constexpr float SIMPLE_BG_INSET = 0.06f;
 
 // A missing picture must not take the table down: a blank stands in.
 std::shared_ptr<plat::Texture> texture(const char* name, float w, float h) {
@@ -119,10 +121,12 @@ void Block::buildFace() {
 }
 
 void Block::placeNumber() {
-    const float boxW = (simple_ ? 0.95f : 0.6f) * artW_;
-    const float boxH = 0.4f * artH_;
-    const float cx = artW_ / 2 + (simple_ ? -0.17f : -0.05f) * artW_;
-    const float cy = artH_ / 2 + (simple_ ? -0.1f : -0.195f) * artH_;
+    // On the table the number is larger, over the colour circle, as on the
+    // rack: a small tile must still be read by its number and its colour.
+    const float boxW = (simple_ ? 0.8f : 0.6f) * artW_;
+    const float boxH = (simple_ ? 0.46f : 0.4f) * artH_;
+    const float cx = artW_ / 2 + (simple_ ? 0.0f : -0.05f) * artW_;
+    const float cy = artH_ / 2 + (simple_ ? -0.16f : -0.195f) * artH_;
     number_->setWidth(boxW);
     number_->setHeight(boxH);
     number_->setFontSize(simple_ ? SIMPLE_NUMBER_SIZE : NUMBER_SIZE);
@@ -132,8 +136,15 @@ void Block::placeNumber() {
 
 void Block::applyClosed() {
     bg_->setTexture(texture(closed_ ? "bg_okey_block_closed" : "bg_okey_block", artW_, artH_));
-    bg_->setVisible(!simple_);
+    // A closed tile (a wild one) keeps its closed art in the simple look, as
+    // on the rack: a bare white face would read as a missing tile.
+    bg_->setVisible(!simple_ || closed_);
+    if (simpleBg_) simpleBg_->setVisible(!closed_);
+    // On the table the colour shows as a plain disc, drawn with the white
+    // faces (an atlas circle between the faces and the numbers would split
+    // the table's batches).
     circle_->setVisible(!closed_ && !simple_);
+    if (dot_) dot_->setVisible(!closed_);
     number_->setVisible(!closed_ && !isFakeOkey);
     fakeIcon_->setVisible(isFakeOkey);
 }
@@ -152,6 +163,7 @@ void Block::updateBlock(unsigned v, unsigned ci, TileId id, bool okey, bool fake
     number_->setText(std::to_string(value));
     number_->setColor(color);
     circle_->setColor(color);
+    if (dot_) dot_->setColor(color);
     fakeIcon_->setColor(color);
     if (mark_) mark_->setColor(color);
     // A wild tile is always shown closed.
@@ -182,11 +194,18 @@ void Block::setIsHarvest(bool harvest) {
 
 void Block::enableSimplicity() {
     if (!simpleBg_) {
-        auto quad = std::make_unique<plat::Quad>(SIMPLE_BG_W, SIMPLE_BG_H, 0xFFFFFF);
+        auto quad = std::make_unique<plat::Quad>(artW_ * (1 - SIMPLE_BG_INSET), artH_ * (1 - SIMPLE_BG_INSET / 2), 0xFFFFFF);
         quad->alignPivot();
         quad->setPosition(artW_ / 2, artH_ / 2);
         quad->setTouchable(false);
         simpleBg_ = holder_->addChildAt(std::move(quad), 0);
+    }
+    if (!dot_) {
+        const float d = SIMPLE_DOT_SIZE * artW_;
+        auto dot = plat::Mesh::ellipse(d, d, 24, color);
+        dot->setPosition(circle_->x() - d / 2, circle_->y() - d / 2);
+        dot->setTouchable(false);
+        dot_ = holder_->addChildAt(std::move(dot), 1);
     }
     simple_ = true;
     placeNumber();
@@ -198,6 +217,10 @@ void Block::disableSimplicity() {
     if (simpleBg_) {
         holder_->removeChild(simpleBg_);
         simpleBg_ = nullptr;
+    }
+    if (dot_) {
+        holder_->removeChild(dot_);
+        dot_ = nullptr;
     }
     simple_ = false;
     holder_->setChildIndex(bg_, 0);
@@ -278,6 +301,7 @@ void Block::dispose() {
 
 plat::Image* Block::background() const { return bg_->visible() ? bg_ : nullptr; }
 plat::Image* Block::circle() const { return circle_->visible() ? circle_ : nullptr; }
+plat::Mesh* Block::colorDot() const { return dot_ && dot_->visible() ? dot_ : nullptr; }
 plat::TextField* Block::numberField() const { return number_->visible() ? number_ : nullptr; }
 plat::Image* Block::fakeOkeyIcon() const { return fakeIcon_->visible() ? fakeIcon_ : nullptr; }
 plat::Image* Block::harvestMark() const { return mark_; }

@@ -16,6 +16,7 @@
 
 namespace plat {
 class Image;
+class Mesh;
 class Quad;
 class TextField;
 }  // namespace plat
@@ -36,6 +37,9 @@ public:
     static constexpr std::array<uint32_t, 4> COLOR_POOL{BLACK, BLUE, RED, YELLOW};
     static constexpr uint32_t TINT_NORMAL = 0xFFFFFF;
     static constexpr uint32_t TINT_HIGHLIGHT = 0xBCBCBC;
+    // The colour disc of a table tile, a share of the tile's width (larger
+    // than the rack's circle).
+    static constexpr float SIMPLE_DOT_SIZE = 0.32f;
 
     // Cell types, which are also the drag formats of the tiles dragged out.
     static inline const std::string TAKEN_BLOCK = "taken";
@@ -106,6 +110,8 @@ public:
     // The parts as shown now (nullptr when not shown), for layout and checks.
     plat::Image* background() const;
     plat::Image* circle() const;
+    // The colour disc of the simple look (the circle's place on the table).
+    plat::Mesh* colorDot() const;
     plat::TextField* numberField() const;
     plat::Image* fakeOkeyIcon() const;
     plat::Image* harvestMark() const;
@@ -143,6 +149,7 @@ private:
     plat::Image* fakeIcon_ = nullptr;
     plat::Image* mark_ = nullptr;
     plat::Quad* simpleBg_ = nullptr;
+    plat::Mesh* dot_ = nullptr;
     plat::ScopedConnection addedConnection_;
 };
 

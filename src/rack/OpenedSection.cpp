@@ -128,55 +128,104 @@ void OpenedSection::buildGrids() {
     makeRows(doubleGroup_, doubleRows_, DOUBLE_ROWS, DOUBLE_COLUMNS, false);
 }
 
+int OpenedSection::rowsInUse(const std::vector<Row>& rows) {
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+        for (Slot* cell : rows[static_cast<std::size_t>(r)].cells)
+            if (cell->hasBlock()) return r + 1;
+    return 0;
+}
+
+OpenedSection::GridPlan OpenedSection::planGrids(float w, float h, int serialRows, int pairRows, float maxTile) {
+    GridPlan best;
+    if (w <= 0 || h <= 0) return best;
+    serialRows = std::max(serialRows, MIN_SHOWN_ROWS);
+    pairRows = std::max(pairRows, MIN_SHOWN_ROWS);
+    // Every length below is in tile widths: a row is its cells plus its
+    // padding, a column of rows has a gap on each side.
+    const float serialRowW = SERIAL_COLUMNS + 2 * ROW_PAD;
+    const float pairRowW = DOUBLE_COLUMNS + 2 * ROW_PAD;
+    const float rowH = CELL_ASPECT + 2 * ROW_PAD;
+    for (int cs = 1; cs <= MAX_SERIAL_COLUMNS; ++cs)
+        for (int cd = 1; cd <= MAX_DOUBLE_COLUMNS; ++cd) {
+            const int lines = std::max((serialRows + cs - 1) / cs, (pairRows + cd - 1) / cd);
+            const float across = static_cast<float>(cs) * serialRowW + static_cast<float>(cs + 1) * COLUMN_GAP +
+                                 static_cast<float>(cd) * pairRowW + static_cast<float>(cd + 1) * COLUMN_GAP + GRID_GAP;
+            const float down = static_cast<float>(lines) * rowH + static_cast<float>(lines + 1) * ROW_GAP;
+            float t = std::min(w / across, h / down);
+            if (maxTile > 0) t = std::min(t, maxTile);
+            // Fewer columns win a tie: the rows read in order.
+            if (t > best.tile + 0.01f) best = {t, cs, cd, lines};
+        }
+    return best;
+}
+
+void OpenedSection::setMaxTileWidth(float width) {
+    if (width == maxTile_) return;
+    maxTile_ = width;
+    layoutGrids();
+}
+
 void OpenedSection::layoutGrids() {
     if (!built_) return;
     const float w = actualWidth();
     const float h = actualHeight();
-    const float serialW = w * SERIAL_SHARE;
-    const float doubleW = w - serialW;
+    const int serialShown = std::min(SERIAL_ROWS, std::max({MIN_SHOWN_ROWS, serialPlanned_, rowsInUse(serialRows_)}));
+    const int pairShown = std::min(DOUBLE_ROWS, std::max({MIN_SHOWN_ROWS, doublePlanned_, rowsInUse(doubleRows_)}));
+    const GridPlan plan = planGrids(w, h, serialShown, pairShown, maxTile_);
+    const float t = plan.tile;
+
+    // The rows in use are shown as large as the area allows; the two grids
+    // share out what is left across.
+    const float serialW = t * (static_cast<float>(plan.serialColumns) * (SERIAL_COLUMNS + 2 * ROW_PAD) +
+                               static_cast<float>(plan.serialColumns + 1) * COLUMN_GAP);
+    const float doubleW = t * (static_cast<float>(plan.doubleColumns) * (DOUBLE_COLUMNS + 2 * ROW_PAD) +
+                               static_cast<float>(plan.doubleColumns + 1) * COLUMN_GAP);
+    const float spare = std::max(0.0f, w - serialW - doubleW);
+    const float serialX = spare / 3;
+    const float doubleX = serialX + serialW + spare / 3;
     serialGroup_->setSize(serialW, h);
-    serialGroup_->setPosition(0, 0);
+    serialGroup_->setPosition(serialX, 0);
     doubleGroup_->setSize(doubleW, h);
-    doubleGroup_->setPosition(serialW, 0);
+    doubleGroup_->setPosition(doubleX, 0);
     if (serialBg_) {
         serialBg_->setWidth(serialW);
         serialBg_->setHeight(h);
     }
+    const float sectionW = doubleW / static_cast<float>(plan.doubleColumns);
     for (std::size_t i = 0; i < doubleBgs_.size(); ++i)
         if (doubleBgs_[i]) {
-            doubleBgs_[i]->setWidth(doubleW / 3);
+            doubleBgs_[i]->setVisible(static_cast<int>(i) < plan.doubleColumns);
+            doubleBgs_[i]->setWidth(sectionW);
             doubleBgs_[i]->setHeight(h);
-            doubleBgs_[i]->setPosition(doubleW / 3 * static_cast<float>(i), 0);
+            doubleBgs_[i]->setPosition(sectionW * static_cast<float>(i), 0);
         }
 
-    // Rows stand in columns, top to bottom and then the next column.
-    auto placeRows = [h](std::vector<Row>& rows, float gridW, float widthDivisor, float margin) {
-        const float rowW = gridW / widthDivisor;
-        const float rowH = h / ROW_HEIGHT_DIVISOR;
-        // As many columns as whole rows fit across; each holds an equal share.
-        const int columns = std::max(1, static_cast<int>(widthDivisor));
-        const int perColumn = (static_cast<int>(rows.size()) + columns - 1) / columns;
-        const float colGap = (gridW - rowW * static_cast<float>(columns)) / static_cast<float>(columns + 1);
-        const float rowGap = (h - rowH * static_cast<float>(perColumn)) / static_cast<float>(perColumn + 1);
+    // Rows stand in columns, top to bottom and then the next column; rows
+    // past those shown hold no tile and are hidden.
+    auto placeRows = [t, &plan](std::vector<Row>& rows, int shown, int columns, int cells) {
+        const float rowW = t * (static_cast<float>(cells) + 2 * ROW_PAD);
+        const float rowH = t * (CELL_ASPECT + 2 * ROW_PAD);
+        const int perColumn = std::max(1, plan.lines);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             Row& row = rows[i];
-            const int col = static_cast<int>(i) / perColumn;
-            const int line = static_cast<int>(i) % perColumn;
+            const int index = static_cast<int>(i);
+            row.group->setVisible(index < shown);
+            if (index >= shown) continue;
+            const int col = std::min(columns - 1, index / perColumn);
+            const int line = index - col * perColumn;
             row.group->setSize(rowW, rowH);
-            row.group->setPosition(colGap + static_cast<float>(col) * (rowW + colGap),
-                                   rowGap + static_cast<float>(line) * (rowH + rowGap));
-            const float inner = std::max(0.0f, rowW - 2 * margin);
+            row.group->setPosition(t * COLUMN_GAP + static_cast<float>(col) * (rowW + t * COLUMN_GAP),
+                                   t * ROW_GAP + static_cast<float>(line) * (rowH + t * ROW_GAP));
             row.background->setWidth(rowW);
             row.background->setHeight(rowH);
-            const float cellW = inner / static_cast<float>(row.cells.size());
             for (std::size_t c = 0; c < row.cells.size(); ++c) {
-                row.cells[c]->setSize(cellW, rowH);
-                row.cells[c]->setPosition(margin + static_cast<float>(c) * cellW, 0);
+                row.cells[c]->setSize(t, t * CELL_ASPECT);
+                row.cells[c]->setPosition(t * ROW_PAD + static_cast<float>(c) * t, t * ROW_PAD);
             }
         }
     };
-    placeRows(serialRows_, serialW, SERIAL_ROW_WIDTH_DIVISOR, 0);
-    placeRows(doubleRows_, doubleW, DOUBLE_ROW_WIDTH_DIVISOR, DOUBLE_ROW_MARGIN * static_cast<float>(StaticPool::STAGE_WIDTH_RATIO));
+    placeRows(serialRows_, serialShown, plan.serialColumns, SERIAL_COLUMNS);
+    placeRows(doubleRows_, pairShown, plan.doubleColumns, DOUBLE_COLUMNS);
 }
 
 Slot* OpenedSection::serialSlot(int row, int column) const {
@@ -210,13 +259,21 @@ void OpenedSection::setSerial(const MeldList& melds, bool, bool append, bool lea
         if (!leaveModel && coordinator) coordinator->midOpenedSetArray = melds;
         clearAllSlots();
     }
-    const OkeyFace okey = coordinator ? coordinator->okey : OkeyFace{};
-    std::size_t next = 0;
-    for (std::size_t r = 0; r < serialRows_.size() && next < melds.size(); ++r) {
-        Row& row = serialRows_[r];
+    // The rows first, so that the area is laid out for them before the
+    // tiles fly in.
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 0; r < serialRows_.size() && rows.size() < melds.size(); ++r) {
+        const Row& row = serialRows_[r];
         if (append && std::any_of(row.cells.begin(), row.cells.end(), [](Slot* s) { return s->hasBlock(); }))
             continue;
-        const auto& meld = melds[next++];
+        rows.push_back(r);
+    }
+    if (!rows.empty()) serialPlanned_ = std::max(serialPlanned_, static_cast<int>(rows.back()) + 1);
+    layoutGrids();
+    const OkeyFace okey = coordinator ? coordinator->okey : OkeyFace{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = serialRows_[rows[i]];
+        const auto& meld = melds[i];
         const auto columns = serialColumns(meld);
         for (std::size_t k = 0; k < meld.size(); ++k) {
             auto block = Block::byIndex(meld[k], okey);
@@ -241,6 +298,8 @@ void OpenedSection::setDouble(const MeldList& pairs, bool, bool append) {
         }
         clearAllDoubleSlots();
     }
+    doublePlanned_ = std::max(doublePlanned_, static_cast<int>(std::min(pairs.size(), doubleRows_.size())));
+    layoutGrids();
     const OkeyFace okey = coordinator ? coordinator->okey : OkeyFace{};
     for (std::size_t r = 0; r < doubleRows_.size() && r < pairs.size(); ++r) {
         Row& row = doubleRows_[r];
@@ -275,10 +334,24 @@ void OpenedSection::takeOutFilled(std::vector<Row>& rows) {
     }
 }
 
-void OpenedSection::clearAllSlots() { freeTiles(serialRows_); }
-void OpenedSection::clearAllDoubleSlots() { freeTiles(doubleRows_); }
-void OpenedSection::removeSerial() { takeOutFilled(serialRows_); }
-void OpenedSection::removeDouble() { takeOutFilled(doubleRows_); }
+void OpenedSection::clearAllSlots() {
+    freeTiles(serialRows_);
+    serialPlanned_ = 0;
+}
+void OpenedSection::clearAllDoubleSlots() {
+    freeTiles(doubleRows_);
+    doublePlanned_ = 0;
+}
+void OpenedSection::removeSerial() {
+    takeOutFilled(serialRows_);
+    serialPlanned_ = rowsInUse(serialRows_);
+    layoutGrids();
+}
+void OpenedSection::removeDouble() {
+    takeOutFilled(doubleRows_);
+    doublePlanned_ = rowsInUse(doubleRows_);
+    layoutGrids();
+}
 
 bool OpenedSection::onSerialDrop(Block& block, int row) {
     if (auto* bg = serialRowBackground(row)) bg->setColor(ROW_COLOR);

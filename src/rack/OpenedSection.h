@@ -38,12 +38,18 @@ public:
     static constexpr float ROW_ALPHA = 0.2f;
     static constexpr uint32_t ROW_COLOR = 0x000000;
     static constexpr uint32_t ROW_DRAG_COLOR = 0x00FF00;
-    static constexpr float SERIAL_ROW_WIDTH_DIVISOR = 2.06f;
-    static constexpr float DOUBLE_ROW_WIDTH_DIVISOR = 3.1f;
-    static constexpr float ROW_HEIGHT_DIVISOR = 14.12f;
-    static constexpr float DOUBLE_ROW_MARGIN = 15;  // design units (width ratio)
     static constexpr float BG_BORDER = 25;
-    static constexpr float SERIAL_SHARE = 0.55f;    // of the area's width
+    // The grids show the rows in use (at least a few, to drop on) with the
+    // largest tiles that fit: meld rows in up to two columns, pair rows in
+    // up to three. Lengths in tile widths.
+    static constexpr int MIN_SHOWN_ROWS = 4;
+    static constexpr int MAX_SERIAL_COLUMNS = 2;
+    static constexpr int MAX_DOUBLE_COLUMNS = 3;
+    static constexpr float CELL_ASPECT = 1.4f;   // a cell's height
+    static constexpr float ROW_PAD = 0.1f;       // inside a row, round its cells
+    static constexpr float ROW_GAP = 0.15f;      // between rows
+    static constexpr float COLUMN_GAP = 0.35f;   // between columns of rows
+    static constexpr float GRID_GAP = 0.3f;      // between the two grids
     static constexpr double ZOOM_SECONDS = 0.5;
     static constexpr double ZOOM_IN_DELAY = 0.6;
     static constexpr double ZOOM_IN_RECORD_MS = 50;
@@ -56,6 +62,15 @@ public:
 
     // The column of each tile of a meld in its row.
     static std::vector<int> serialColumns(const std::vector<TileId>& meld);
+    // How the grids are laid out for an area and the rows they show: the
+    // tile (cell) width, the columns of each grid, the rows a column holds.
+    struct GridPlan {
+        float tile = 0;
+        int serialColumns = 1;
+        int doubleColumns = 1;
+        int lines = 1;
+    };
+    static GridPlan planGrids(float width, float height, int serialRows, int pairRows, float maxTileWidth = 0);
     // The table screens' holder of the melds area (and of the chat in its
     // place): anchored, at the zoomed-out share of the table, bottom centre.
     static std::unique_ptr<plat::ui::LayoutGroup> makeHolder();
@@ -80,6 +95,8 @@ public:
     void zoomPlus();
     void zoomMinus();
     bool isZoomed() const { return zoomed_; }
+    // Tiles on the table grow no wider than this (the rack's, say); 0: no cap.
+    void setMaxTileWidth(float width);
 
     plat::ui::LayoutGroup* serialGroup() const { return serialGroup_; }
     plat::ui::LayoutGroup* doubleGroup() const { return doubleGroup_; }
@@ -107,6 +124,7 @@ private:
     void zoomTo(float width, float height, double delay, double recordMs, bool zoomed);
     void recordPlaces();
     static void freeTiles(std::vector<Row>& rows);
+    static int rowsInUse(const std::vector<Row>& rows);
     static void takeOutFilled(std::vector<Row>& rows);
 
     plat::ui::LayoutGroup* serialGroup_ = nullptr;
@@ -115,6 +133,9 @@ private:
     std::array<plat::Image*, 3> doubleBgs_{};
     std::vector<Row> serialRows_;
     std::vector<Row> doubleRows_;
+    int serialPlanned_ = 0;  // rows given tiles since the last clearing
+    int doublePlanned_ = 0;
+    float maxTile_ = 0;
     bool zoomed_ = false;
     bool zooming_ = false;
     bool built_ = false;

@@ -104,8 +104,29 @@ void ActionButtons::makeButton(Slot slot, const ButtonSpec& spec) {
     spec.member = s.button;
 }
 
+float ActionButtons::offsetFor(const Slide& s, float designUnits) const {
+    // In view the offset counts from the inset; out of view, from the edge.
+    if (designUnits >= 0) return (s.leftEdge ? leftInset_ : rightInset_) + designUnits * ratio();
+    return designUnits * ratio();
+}
+
+void ActionButtons::setEdgeInsets(float left, float right) {
+    if (left == leftInset_ && right == rightInset_) return;
+    leftInset_ = left;
+    rightInset_ = right;
+    for (auto& s : slides_) {
+        if (!s.shown || !s.data) continue;
+        s.pending.kill();
+        s.running.kill();
+        if (s.leftEdge) s.data->setLeft(offsetFor(s, 0));
+        else s.data->setRight(offsetFor(s, 0));
+    }
+    invalidate(plat::ui::Invalidation::LAYOUT);
+}
+
 void ActionButtons::slide(Slot slot, float toDesignUnits, double delaySeconds) {
     Slide& s = slides_[slot];
+    s.shown = toDesignUnits >= 0;
     // The latest call decides where the button ends: a slide of an earlier
     // call still waiting out its delay would otherwise start later and win.
     s.pending.kill();
@@ -115,7 +136,7 @@ void ActionButtons::slide(Slot slot, float toDesignUnits, double delaySeconds) {
     auto tween = plat::Juggler::main().tween(SLIDE_SECONDS);
     tween->target(*data).animate(
         left ? "left" : "right", [data, left] { return left ? data->left() : data->right(); },
-        [data, left](float v) { left ? data->setLeft(v) : data->setRight(v); }, toDesignUnits * ratio());
+        [data, left](float v) { left ? data->setLeft(v) : data->setRight(v); }, offsetFor(s, toDesignUnits));
     if (delaySeconds <= 0) {
         s.running = plat::AnimHandle(std::shared_ptr<plat::Animatable>(tween));
         return;
@@ -169,7 +190,9 @@ plat::ui::AnchorLayoutData& ActionButtons::placement(const ExtButton& button) co
 float ActionButtons::edgeOffset(const ExtButton& button) const {
     const Slide* s = slideOf(button);
     if (!s) return NAN;
-    return s->leftEdge ? s->data->left() : s->data->right();
+    // Counted from the shown place: 0 in view, negative beyond (out of view
+    // by the hiding distance and the inset).
+    return s->leftEdge ? s->data->left() - leftInset_ : s->data->right() - rightInset_;
 }
 
 }  // namespace okey

@@ -64,10 +64,19 @@ public:
     // Every button stops taking touches; nothing here turns them back on.
     void disableAll();
 
+    // Where a shown button stands from its edge, in pixels (a seat badge may
+    // hold the edge itself); a button out of view stays beyond the edge. A
+    // button shown or sliding in moves to the new place at once.
+    void setEdgeInsets(float left, float right);
+    float leftInset() const { return leftInset_; }
+    float rightInset() const { return rightInset_; }
+
     // The button's layout data: its offset from its edge (left() for the
     // arranging buttons, right() for the others) and its place along it.
     plat::ui::AnchorLayoutData& placement(const ExtButton& button) const;
-    // The offset from its edge the button is at (or sliding through).
+    // Where the button is (or is sliding through) from its shown place: 0
+    // in view, negative towards and beyond its edge. Without insets, its
+    // offset from the edge.
     float edgeOffset(const ExtButton& button) const;
 
 private:
@@ -76,6 +85,7 @@ private:
         ExtButton* button = nullptr;
         std::shared_ptr<plat::ui::AnchorLayoutData> data;
         bool leftEdge = false;
+        bool shown = false;  // the last slide asked for was into view
         plat::ScopedAnim running;
         plat::ScopedAnim pending;  // waiting out its delay
     };
@@ -85,7 +95,11 @@ private:
     void slide(Slot slot, float toDesignUnits, double delaySeconds);
     const Slide* slideOf(const ExtButton& button) const;
 
+    float offsetFor(const Slide& s, float designUnits) const;
+
     std::array<Slide, SLOT_COUNT> slides_;
+    float leftInset_ = 0;
+    float rightInset_ = 0;
     plat::ConnectionBag taps_;
 };
 

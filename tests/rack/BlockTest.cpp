@@ -2,6 +2,7 @@
 
 #include "RackFixture.h"
 #include "platform/display/Image.h"
+#include "platform/display/Mesh.h"
 #include "platform/display/TextField.h"
 #include "rules/BlockHelper.h"
 
@@ -38,6 +39,29 @@ TEST_F(BlockTest, WildTileIsClosedAndPairsWithAnything) {
     Block red3(3, RED_INDEX, 54);
     EXPECT_TRUE(wild.isEquals(red3));
     EXPECT_TRUE(red3.isEquals(wild));
+}
+
+TEST_F(BlockTest, OnTheTableAWildTileKeepsItsRackLook) {
+    auto wild = Block::byIndex(105, OkeyFace{5, YELLOW_INDEX});
+    ASSERT_TRUE(wild);
+    wild->enableSimplicity();
+    // Its closed art, not a blank white face.
+    ASSERT_NE(wild->background(), nullptr);
+    EXPECT_EQ(wild->background()->texture(), StaticPool::am().getTexture("bg_okey_block_closed"));
+    EXPECT_FALSE(wild->simpleBackground()->visible());
+    EXPECT_EQ(wild->numberField(), nullptr);
+    wild->disableSimplicity();
+    EXPECT_EQ(wild->background()->texture(), StaticPool::am().getTexture("bg_okey_block_closed"));
+
+    // A fake okey shows its icon in its colour there too.
+    Block fake(5, YELLOW_INDEX, 82, false, true);
+    fake.enableSimplicity();
+    ASSERT_NE(fake.fakeOkeyIcon(), nullptr);
+    EXPECT_EQ(fake.fakeOkeyIcon()->color(), Block::YELLOW);
+    ASSERT_NE(fake.colorDot(), nullptr);
+    EXPECT_EQ(fake.colorDot()->color(), Block::YELLOW);
+    EXPECT_TRUE(fake.simpleBackground()->visible());
+    EXPECT_EQ(wild->colorDot(), nullptr);
 }
 
 TEST_F(BlockTest, IdsThatAreNoTileMakeNoWidget) {
@@ -153,7 +177,10 @@ TEST_F(BlockTest, MarksLooksAndTouches) {
     b.enableSimplicity();
     b.enableSimplicity();
     EXPECT_EQ(b.background(), nullptr);
+    // On the table a tile still shows its colour, as a disc below its number.
     EXPECT_EQ(b.circle(), nullptr);
+    ASSERT_NE(b.colorDot(), nullptr);
+    EXPECT_EQ(b.colorDot()->color(), Block::BLUE);
     ASSERT_NE(b.simpleBackground(), nullptr);
     EXPECT_EQ(b.faceHolder()->getChildIndex(b.simpleBackground()), 0);
     EXPECT_FLOAT_EQ(b.numberField()->fontSize(), 54);
@@ -161,6 +188,7 @@ TEST_F(BlockTest, MarksLooksAndTouches) {
     EXPECT_EQ(b.simpleBackground(), nullptr);
     EXPECT_NE(b.background(), nullptr);
     EXPECT_NE(b.circle(), nullptr);
+    EXPECT_EQ(b.colorDot(), nullptr);
     EXPECT_FLOAT_EQ(b.numberField()->fontSize(), 36);
 
     EXPECT_EQ(&b.setEnabled(false), &b);

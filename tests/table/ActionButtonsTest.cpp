@@ -221,6 +221,37 @@ TEST_F(ActionButtonsTest, EachOperationSlidesItsButtonsOverHalfASecondAfterTheir
     }
 }
 
+// A badge holding an edge: shown buttons stand in from it, hidden ones stay
+// beyond the edge, and a shown button follows a new inset at once.
+TEST_F(ActionButtonsTest, InsetsMoveTheShownPlaceAndNotTheHiddenOne) {
+    ActionButtons& bar = makeBar();
+    auto fromEdge = [&bar](Button b) {
+        const auto& d = bar.placement(*(bar.*b).get());
+        return (std::isnan(d.left()) ? d.right() : d.left()) / R;
+    };
+    bar.setEdgeInsets(40 * R, 60 * R);
+    bar.showAlignButtons();
+    bar.showBackButtons();
+    runtime.advance(1000);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::serialAlignButton), 40);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::doubleAlignButton), 40);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::backActionButton), 60);
+    EXPECT_FLOAT_EQ(offsetOf(bar, &ActionButtons::backActionButton), 0);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::serialOpenButton), -250);
+    EXPECT_LT(offsetOf(bar, &ActionButtons::serialOpenButton), -250);
+
+    bar.setEdgeInsets(30 * R, 70 * R);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::serialAlignButton), 30);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::backActionButton), 70);
+    EXPECT_FLOAT_EQ(offsetOf(bar, &ActionButtons::serialAlignButton), 0);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::serialOpenButton), -250);
+
+    bar.hideBackButtons();
+    runtime.advance(600);
+    EXPECT_FLOAT_EQ(fromEdge(&ActionButtons::backActionButton), -173);
+    EXPECT_FALSE(inView(bar, *bar.backActionButton.get()));
+}
+
 TEST_F(ActionButtonsTest, TheLaterCallDecidesWhereAButtonEnds) {
     ActionButtons& bar = makeBar();
 

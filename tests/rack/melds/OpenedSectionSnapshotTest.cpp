@@ -51,12 +51,12 @@ TEST_F(OpenedSectionSnapshotTest, MeldsAndPairs) {
     auto pixels = plat::gl::renderToPixels(desktop);
     if (!pixels) GTEST_SKIP() << "no GL context";
     plat::gl::renderToPng(desktop, std::string(OKEY_BINARY_DIR) + "/opened-section.png");
-    // A tile's light face is drawn in its cell.
+    // A tile's light face is drawn in its cell, beside its number.
     auto bounds = section->serialSlot(0, 4)->stageBounds();
     ASSERT_TRUE(bounds);
-    auto face = pixels->at(static_cast<int>(bounds->x + bounds->width / 2),
-                           static_cast<int>(bounds->y + bounds->height / 4));
-    EXPECT_GT(face[0] + face[1] + face[2], 300);
+    auto face = pixels->at(static_cast<int>(bounds->x + bounds->width * 0.2f),
+                           static_cast<int>(bounds->y + bounds->height * 0.75f));
+    EXPECT_GT(face[0] + face[1] + face[2], 600);
     section->dispose();
 }
 

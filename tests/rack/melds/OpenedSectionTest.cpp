@@ -2,6 +2,7 @@
 // pairs, drops of rack tiles on a meld row, and the zoom on the manual clock.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,41 @@ TEST(OpenedSectionColumns, EachTileStandsUnderItsColumn) {
         {"empty meld", {}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenedSection::serialColumns(c.meld), c.columns) << c.name;
+}
+
+// The grids give the tiles the largest size at which the rows in use fit;
+// the rows a full hand leaves on the table fit a 1280 x 720 melds area at a
+// size that reads like the rack.
+TEST(OpenedSectionPlan, RowsInUseFitAtTheLargestTile) {
+    struct Case {
+        const char* name;
+        float w, h;
+        int serialRows, pairRows;
+        float minTile;  // the tile width the rows must at least get
+    } cases[] = {
+        {"an empty table, zoomed out at 16:9", 720, 300, 0, 0, 40},
+        {"eight melds and four pairs, zoomed out at 16:9", 720, 300, 8, 4, 22},
+        {"eight melds and four pairs, zoomed in at 16:9", 800, 360, 8, 4, 25},
+        {"five melds and two pairs, zoomed in at 16:9", 800, 360, 5, 2, 33},
+        {"twelve melds at 4:3", 600, 380, 12, 0, 18},
+        {"every row", 800, 360, OpenedSection::SERIAL_ROWS, OpenedSection::DOUBLE_ROWS, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plan = OpenedSection::planGrids(c.w, c.h, c.serialRows, c.pairRows);
+        EXPECT_GE(plan.tile, c.minTile);
+        const int serial = std::max(c.serialRows, OpenedSection::MIN_SHOWN_ROWS);
+        const int pairs = std::max(c.pairRows, OpenedSection::MIN_SHOWN_ROWS);
+        EXPECT_GE(plan.serialColumns * plan.lines, serial);
+        EXPECT_GE(plan.doubleColumns * plan.lines, pairs);
+        const float across = plan.tile * (plan.serialColumns * (13 + 2 * OpenedSection::ROW_PAD) +
+                                          plan.doubleColumns * (2 + 2 * OpenedSection::ROW_PAD));
+        EXPECT_LE(across, c.w);
+        EXPECT_LE(plan.tile * plan.lines * (OpenedSection::CELL_ASPECT + 2 * OpenedSection::ROW_PAD), c.h);
+        // Fewer rows never give smaller tiles.
+        EXPECT_GE(OpenedSection::planGrids(c.w, c.h, c.serialRows / 2, c.pairRows / 2).tile, plan.tile);
+    }
+    EXPECT_FLOAT_EQ(OpenedSection::planGrids(720, 300, 2, 2, 30).tile, 30);
 }
 
 class OpenedSectionTest : public RackFixture {
@@ -254,6 +290,37 @@ TEST_F(OpenedSectionTest, ZoomGrowsTheParentAfterItsDelayThenRecordsPlaces) {
     section = nullptr;
     EXPECT_FALSE(OpenedSection::isZoomTweenActive);
     runtime.advance(1500);
+}
+
+TEST_F(OpenedSectionTest, ShowsTheRowsInUseAndNoEmptyOnesBeyond) {
+    auto shownRows = [this] {
+        int shown = 0;
+        for (int r = 0; r < OpenedSection::SERIAL_ROWS; ++r)
+            if (section->serialSlot(r, 0)->parent()->visible()) ++shown;
+        return shown;
+    };
+    EXPECT_EQ(shownRows(), OpenedSection::MIN_SHOWN_ROWS);
+    const float emptyTile = section->serialSlot(0, 0)->width();
+    MeldList melds;
+    for (TileId v = 0; v < 10; ++v) melds.push_back({v, static_cast<TileId>(v + 1), static_cast<TileId>(v + 2)});
+    section->setSerial(melds);
+    runtime.advance(1000);
+    EXPECT_EQ(shownRows(), 10);
+    const float tileW = section->serialSlot(9, 9)->width();
+    EXPECT_LT(tileW, emptyTile);
+    // Each tile fills its cell, inside the area.
+    Block* last = section->serialSlot(9, 9)->topBlock();
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->width(), tileW);
+    auto area = section->stageBounds();
+    auto b = last->stageBounds();
+    ASSERT_TRUE(area && b);
+    EXPECT_LE(b->x + b->width, area->x + area->width + 0.5f);
+    EXPECT_LE(b->y + b->height, area->y + area->height + 0.5f);
+
+    section->setSerial({{4, 5, 6}});
+    EXPECT_EQ(shownRows(), OpenedSection::MIN_SHOWN_ROWS);
+    EXPECT_FLOAT_EQ(section->serialSlot(0, 0)->width(), emptyTile);
 }
 
 TEST_F(OpenedSectionTest, DragOverAMeldRowLightsItUntilItLeaves) {
