@@ -54,6 +54,8 @@ void Application::ConnectionDialogs::showIndicator(const std::string& text) {
     Toast::getInstance().indicator(text, Toast::INFINITE_DURATION);
 }
 
+void Application::ConnectionDialogs::hideIndicator() { Toast::getInstance().hideIndicator(); }
+
 void Application::ConnectionDialogs::showErrorToast(const std::string& text) { Toast::getInstance().error(text); }
 
 std::string Application::ScreenInfo::activeScreenId() const {

@@ -1,6 +1,7 @@
 #include "app/ZelkConnectionListener.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/IRealtimeShell.h"
 #include "app/ITableView.h"
@@ -8,6 +9,7 @@
 #include "game/TableRules.h"
 #include "link/codes/SocketCodes.h"
 #include "platform/core/Logger.h"
+#include "platform/core/Runtime.h"
 #include "rack/Block.h"
 #include "rules/HarvestMap.h"
 #include "rules/TileRecord.h"
@@ -83,6 +85,7 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
     shell_.clearWatchdog();
+    retry_.cancel();
     // The watchdog may have reconnected while the retry dialog was open: a
     // dialog saying there is no connection must not outlive the connection.
     if (shell_.hasPopUp(RETRY_DIALOG)) shell_.closePopUp(RETRY_DIALOG);
@@ -103,12 +106,33 @@ void ZelkConnectionListener::onConnectDone(std::int32_t) {
 }
 
 void ZelkConnectionListener::onDisConnectDone(std::int32_t) {
+    // A failed attempt behind the open dialog: the next one is already due.
     if (shell_.hasPopUp(RETRY_DIALOG)) return;
     if (shell_.table()) {
         shell_.hideIndicator();
         shell_.indicator(NO_CONNECTION_TEXT);
     }
     shell_.showDialog(RETRY_TITLE, RETRY_MESSAGE, RETRY_BUTTON, RETRY_DIALOG, [this] { shell_.reconnect(); });
+    retries_ = 0;
+    scheduleRetry();
+}
+
+void ZelkConnectionListener::scheduleRetry() {
+    constexpr std::size_t steps = std::size(RETRY_DELAYS_MS);
+    const int64_t delay = retries_ < steps ? RETRY_DELAYS_MS[retries_] : RETRY_MAX_MS;
+    plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
+    retry_ = plat::ScopedTimer(scheduler, scheduler.setTimeout(delay, [this] { retryNow(); }));
+}
+
+void ZelkConnectionListener::retryNow() {
+    // The dialog went by other means (its button, a new table): so does the loop.
+    if (!shell_.hasPopUp(RETRY_DIALOG)) return;
+    ++retries_;
+    plat::Logger::info("realtime: trying the connection again (" + std::to_string(retries_) + ")");
+    // The next attempt is timed from this one, so that one hanging in its
+    // handshake never holds the next back for longer than the back-off says.
+    scheduleRetry();
+    shell_.reconnectQuietly();
 }
 
 void ZelkConnectionListener::onReceivedMessage(std::int32_t code, const Payload&) {

@@ -542,5 +542,49 @@ TEST(RealtimeHandler, ConnectionLostOpensOneRetryDialog) {
     EXPECT_EQ(lobby.shell.shell.size(), 1u);
 }
 
+TEST(RealtimeHandler, WhileTheRetryDialogIsOpenTheClientTriesAgainByItselfBackingOff) {
+    World w;
+    // The connection under the handler goes quietly: its heartbeat would report a loss of its own.
+    w.client.disconnect();
+    w.shell.clock = [&w] { return w.clock.nowMs(); };
+    // Every attempt fails at once, as against a server that is down.
+    w.shell.onQuietAttempt = [&w] { w.listener.onDisConnectDone(0); };
+    w.seated();
+    const int64_t lost = w.clock.nowMs();
+    w.listener.onDisConnectDone(0);
+    w.shell.clear();
+    w.runtime.advance(22000);
+    std::vector<int64_t> at;
+    for (int64_t t : w.shell.quietAttempts) at.push_back(t - lost);
+    EXPECT_EQ(at, (std::vector<int64_t>{1000, 3000, 7000, 12000, 17000, 22000})) << "1, 2, 4 s, then 5 s apart";
+    EXPECT_TRUE(w.shell.shell.empty()) << "one dialog, never a second";
+    EXPECT_TRUE(w.shell.toasts.empty()) << "the attempts behind the dialog show nothing";
+    EXPECT_EQ(w.shell.reconnects, 0);
+
+    // A success closes the dialog and ends the loop; the table is asked for.
+    w.listener.onConnectDone(0);
+    EXPECT_EQ(w.shell.shell, Lines{"closePopUp retryConnection"});
+    EXPECT_EQ(w.shell.sends, Lines{"1081 null"});
+    const std::size_t tried = w.shell.quietAttempts.size();
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried);
+
+    // A dialog gone by other means (a new table removes every pop-up) ends it too.
+    w.listener.onDisConnectDone(0);
+    w.shell.removeAllPopUps();
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried);
+
+    // The next loss starts over from 1 s, and the button still reconnects.
+    w.shell.onQuietAttempt = nullptr;
+    const int64_t again = w.clock.nowMs();
+    w.listener.onDisConnectDone(0);
+    w.runtime.advance(1000);
+    ASSERT_EQ(w.shell.quietAttempts.size(), tried + 1);
+    EXPECT_EQ(w.shell.quietAttempts.back() - again, 1000);
+    w.shell.dialogButton();
+    EXPECT_EQ(w.shell.reconnects, 1);
+}
+
 }  // namespace
 }  // namespace okey::test

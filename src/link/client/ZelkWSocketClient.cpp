@@ -122,27 +122,37 @@ void ZelkWSocketClient::initialize() {
     initialized_ = true;
 }
 
-bool ZelkWSocketClient::connect(const std::string& url, const std::string& token) {
+bool ZelkWSocketClient::connect(const std::string& url, const std::string& token, Notice notice) {
     if (token.empty()) {
         plat::Logger::error("realtime: no sign-in token, not connecting");
         return false;
     }
     plat::Logger::addSecret(token);
-    if (dialogs_) dialogs_->showIndicator(std::string(CONNECTING_TEXT));
+    if (dialogs_ && notice == Notice::Indicator) {
+        dialogs_->showIndicator(std::string(CONNECTING_TEXT));
+        noticeShown_ = true;
+    }
     websocket_.connect(url, {{"EIO", "3"}, {"transport", "websocket"}, {"token", token}});
     return true;
 }
 
-bool ZelkWSocketClient::connectWithCurrentToken() {
+bool ZelkWSocketClient::connectWithCurrentToken(Notice notice) {
     const nlohmann::json& globals = URLLoaderInline::globalData();
     const auto it = globals.find("token");
     const std::string token = it != globals.end() && it->is_string() ? it->get<std::string>() : "";
-    return connect(URLPool::WS_URL(), token);
+    return connect(URLPool::WS_URL(), token, notice);
 }
 
 void ZelkWSocketClient::disconnect() {
     websocket_.close();
     LivenessWatchdog::clear();
+    endNotice();
+}
+
+void ZelkWSocketClient::endNotice() {
+    if (!noticeShown_) return;
+    noticeShown_ = false;
+    if (dialogs_) dialogs_->hideIndicator();
 }
 
 LivenessWatchdog::Hooks ZelkWSocketClient::watchdogHooks() {
@@ -200,11 +210,13 @@ std::size_t ZelkWSocketClient::waitingCount(int32_t code) const {
 }
 
 void ZelkWSocketClient::onConnected() {
+    endNotice();
     if (!connectionListener_) return;
     runtime_.invoke([&] { connectionListener_->onConnectDone(ResultCode::SUCCESS); });
 }
 
 void ZelkWSocketClient::onDisconnected() {
+    endNotice();
     if (!connectionListener_) return;
     runtime_.invoke([&] { connectionListener_->onDisConnectDone(ResultCode::SUCCESS); });
 }

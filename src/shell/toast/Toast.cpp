@@ -1,5 +1,6 @@
 #include "shell/toast/Toast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -138,14 +139,39 @@ void Toast::show(std::string message, double duration, std::optional<std::string
     raw->validate();
     placeBox();
 
-    const double hold = (std::isfinite(duration) && duration > 0) ? duration / 1000.0 : 0.0;
     auto tween = plat::Juggler::main().tween(fadeDuration, plat::Ease::ExpoInOut);
-    animateAlpha(*tween, *raw, 1)
-        .setRepeatCount(2)
-        .setReverse(true)
-        .setRepeatDelay(hold)
-        .onStart([this] { start(); })
-        .onComplete([this] { finishCurrent(); });
+    animateAlpha(*tween, *raw, 1).onStart([this] { start(); });
+    held_ = std::isinf(duration) && duration > 0;
+    if (!held_) {
+        // The fade-out mirrors the fade-in, after the hold at full opacity.
+        const double hold = (std::isfinite(duration) && duration > 0) ? duration / 1000.0 : 0.0;
+        tween->setRepeatCount(2).setReverse(true).setRepeatDelay(hold).onComplete([this] { finishCurrent(); });
+    }
+    fade_ = plat::ScopedAnim(tween->handle());
+}
+
+void Toast::hideIndicator() {
+    if (!holding()) return;
+    held_ = false;
+    // Not on the stage yet (shown in this very frame): it never appears.
+    if (pendingBox_) {
+        finishCurrent();
+        return;
+    }
+    fadeOut();
+}
+
+void Toast::fadeOut() {
+    plat::ui::LayoutGroup* box = box_.get();
+    if (!box || !plat::Runtime::hasCurrent()) {
+        finishCurrent();
+        return;
+    }
+    fade_.kill();
+    // From wherever the fade-in has got to, at the same pace.
+    const double seconds = fadeDuration * std::clamp(static_cast<double>(box->alpha()), 0.0, 1.0);
+    auto tween = plat::Juggler::main().tween(seconds, plat::Ease::ExpoInOut);
+    animateAlpha(*tween, *box, 0).onComplete([this] { finishCurrent(); });
     fade_ = plat::ScopedAnim(tween->handle());
 }
 
@@ -190,6 +216,7 @@ void Toast::placeBox() {
 }
 
 void Toast::finishCurrent() {
+    held_ = false;
     fade_.kill();
     resized_.disconnect();
     overlayFade_.kill();
