@@ -239,6 +239,8 @@ void Application::openRealtime() {
         notices.showAchievement = [](const std::string& icon, const std::string& desc) {
             SlideNotificationHelper::getInstance().showAchievement(icon, desc);
         };
+        // The reply writes the stored user, which fires the user update.
+        notices.refreshUser = [] { (void)AuthHelper::getInstance().updateUserInfo(); };
         socketListener_ = std::make_unique<ZelkConnectionListener>(realtimeShell_, std::move(notices));
         client.setConnectionRequestListener(socketListener_.get());
         client.setNotificationListener(socketListener_.get());

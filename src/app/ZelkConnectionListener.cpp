@@ -138,6 +138,11 @@ void ZelkConnectionListener::retryNow() {
 void ZelkConnectionListener::onReceivedMessage(std::int32_t code, const Payload&) {
     shell_.clearWatchdog();
     if (SocketCodes::eventName(code).empty()) plat::Logger::warning("realtime: unknown event " + std::to_string(code) + " ignored");
+    // Events after which the server holds other chips for the player than
+    // the stored user says: a tournament entry paid, a game's reward (and a
+    // tournament's prize) settled.
+    const bool chipsChanged = code == SocketCodes::RESULT::JOINED_TOURNAMENT || code == SocketCodes::GAME_LOGIC::GAME_COMPLETED;
+    if (chipsChanged && hooks_.refreshUser) hooks_.refreshUser();
 }
 
 void ZelkConnectionListener::onResponded(const Payload&) {

@@ -56,6 +56,9 @@ public:
         std::function<void()> checkTournament;
         // One achievement banner: the icon's media path and the text.
         std::function<void(const std::string& icon, const std::string& desc)> showAchievement;
+        // The server changed the player's chips (an entry paid, a game's
+        // reward): the stored user is fetched again, which redraws the header.
+        std::function<void()> refreshUser;
     };
 
     // The shell must outlive the listener.

@@ -69,7 +69,8 @@ public:
         listener.setHooks({[this] { notices.push_back("checkTournament"); },
                            [this](const std::string& icon, const std::string& desc) {
                                notices.push_back("achievement " + icon + " " + desc);
-                           }});
+                           },
+                           [this] { notices.push_back("refreshUser"); }});
         EXPECT_TRUE(client.connect("ws://127.0.0.1:3000/socket.io/", "tok"));
         server.open();
         notices.clear();
@@ -584,6 +585,31 @@ TEST(RealtimeHandler, WhileTheRetryDialogIsOpenTheClientTriesAgainByItselfBackin
     EXPECT_EQ(w.shell.quietAttempts.back() - again, 1000);
     w.shell.dialogButton();
     EXPECT_EQ(w.shell.reconnects, 1);
+}
+
+TEST(RealtimeHandler, EventsThatChangeThePlayersChipsFetchTheUserAgain) {
+    const json result = {{"result", {{"userScores", json::array()}, {"nextRound", false}}}};
+    struct Row {
+        int32_t code;
+        json payload;
+        bool onTable;
+        bool refreshes;
+    } rows[] = {
+        {RS::JOINED_TOURNAMENT, {{"type", "BRONZE"}}, false, true},  // the entry is paid
+        {GL::GAME_COMPLETED, result, true, true},                    // the reward is settled
+        {GL::GAME_COMPLETED, result, false, true},                   // on any screen
+        {GL::ROUND_COMPLETED, result, true, false},
+        {RS::LEFT_TOURNAMENT, json::object(), false, false},
+        {GL::START_TURN, {{"turnSlot", 1}}, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.code) + (r.onTable ? " at the table" : " in the lobby"));
+        World w;
+        w.seated(r.onTable);
+        w.notices.clear();
+        w.deliver(r.code, r.payload);
+        EXPECT_EQ(w.notices, r.refreshes ? Lines{"refreshUser"} : Lines{});
+    }
 }
 
 }  // namespace
