@@ -3,6 +3,7 @@
 #include "game/GameScreen.h"
 #include "link/client/ZelkWSocketClient.h"
 #include "link/io/LivenessWatchdog.h"
+#include "link/rest/URLLoaderInline.h"
 #include "link/websocket/WebSocket.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/PopUpManager.h"
@@ -82,6 +83,14 @@ void AppRealtimeShell::reconnect() { ZelkWSocketClient::getInstance().connectWit
 void AppRealtimeShell::reconnectQuietly() {
     ZelkWSocketClient::getInstance().connectWithCurrentToken(ZelkWSocketClient::Notice::Quiet);
 }
+bool AppRealtimeShell::linkDown() const {
+    const nlohmann::json& globals = URLLoaderInline::globalData();
+    const auto token = globals.find("token");
+    if (token == globals.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) return false;
+    return !ZelkWSocketClient::hasInstance() ||
+           ZelkWSocketClient::getInstance().websocket().readyState() != transport::WebSocketState::OPEN;
+}
+
 void AppRealtimeShell::clearWatchdog() { LivenessWatchdog::clear(); }
 double AppRealtimeShell::nowMs() const { return static_cast<double>(plat::Runtime::current().nowMs()); }
 double AppRealtimeShell::lastSendMs() const { return transport::WebSocket::requestTimeStamp; }

@@ -31,6 +31,7 @@ public:
     void send(std::int32_t code, const nlohmann::ordered_json& payload) override;
     void reconnect() override;
     void reconnectQuietly() override;
+    bool linkDown() const override;
     void clearWatchdog() override;
     double nowMs() const override;
     double lastSendMs() const override;

@@ -112,8 +112,16 @@ void ZelkConnectionListener::onDisConnectDone(std::int32_t) {
         shell_.hideIndicator();
         shell_.indicator(NO_CONNECTION_TEXT);
     }
-    shell_.showDialog(RETRY_TITLE, RETRY_MESSAGE, RETRY_BUTTON, RETRY_DIALOG, [this] { shell_.reconnect(); });
     retries_ = 0;
+    openRetryDialog();
+}
+
+void ZelkConnectionListener::openRetryDialog() {
+    shell_.showDialog(RETRY_TITLE, RETRY_MESSAGE, RETRY_BUTTON, RETRY_DIALOG, [this] {
+        // The button's own attempt, with its notice; failing, it opens the dialog again.
+        retry_.cancel();
+        shell_.reconnect();
+    });
     scheduleRetry();
 }
 
@@ -125,8 +133,14 @@ void ZelkConnectionListener::scheduleRetry() {
 }
 
 void ZelkConnectionListener::retryNow() {
-    // The dialog went by other means (its button, a new table): so does the loop.
-    if (!shell_.hasPopUp(RETRY_DIALOG)) return;
+    if (!shell_.hasPopUp(RETRY_DIALOG)) {
+        // Taken away with every pop-up (the end of the tutorial, a purchase)
+        // while the connection is still down: the player must not be left
+        // without it. Signed out, or connected meanwhile, the loop ends.
+        if (!shell_.linkDown()) return;
+        openRetryDialog();
+        return;
+    }
     ++retries_;
     plat::Logger::info("realtime: trying the connection again (" + std::to_string(retries_) + ")");
     // The next attempt is timed from this one, so that one hanging in its

@@ -114,6 +114,7 @@ private:
     std::optional<unsigned> mySeat() const;
     void moveOnTable(ITableView& table, const MoveResult& move);
     void dropped(const char* event, const std::string& why) const;
+    void openRetryDialog();
     void scheduleRetry();
     void retryNow();
 

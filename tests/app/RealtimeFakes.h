@@ -123,6 +123,8 @@ public:
     void hideIndicator() override { toasts.push_back("hideIndicator"); }
     void send(std::int32_t code, const nlohmann::ordered_json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
     void reconnect() override { ++reconnects; }
+    bool down = true;
+    bool linkDown() const override { return down; }
     void reconnectQuietly() override {
         quietAttempts.push_back(clock ? clock() : 0);
         if (onQuietAttempt) onQuietAttempt();

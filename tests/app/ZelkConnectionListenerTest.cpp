@@ -570,21 +570,39 @@ TEST(RealtimeHandler, WhileTheRetryDialogIsOpenTheClientTriesAgainByItselfBackin
     w.runtime.advance(30000);
     EXPECT_EQ(w.shell.quietAttempts.size(), tried);
 
-    // A dialog gone by other means (a new table removes every pop-up) ends it too.
-    w.listener.onDisConnectDone(0);
-    w.shell.removeAllPopUps();
-    w.runtime.advance(30000);
-    EXPECT_EQ(w.shell.quietAttempts.size(), tried);
-
-    // The next loss starts over from 1 s, and the button still reconnects.
-    w.shell.onQuietAttempt = nullptr;
+    // The next loss starts over from 1 s. The dialog taken away with every
+    // pop-up while the link is still down comes back, and the tries go on.
     const int64_t again = w.clock.nowMs();
     w.listener.onDisConnectDone(0);
     w.runtime.advance(1000);
     ASSERT_EQ(w.shell.quietAttempts.size(), tried + 1);
     EXPECT_EQ(w.shell.quietAttempts.back() - again, 1000);
+    w.shell.removeAllPopUps();
+    w.shell.clear();
+    w.runtime.advance(2000);
+    EXPECT_EQ(w.shell.shell.size(), 1u) << "the dialog again";
+    EXPECT_TRUE(w.shell.hasPopUp("retryConnection"));
+    w.runtime.advance(4000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+
+    // Its button makes the attempt of its own (with its notice) and the loop
+    // waits for that attempt's outcome: a failure opens the dialog again.
+    w.shell.onQuietAttempt = nullptr;
     w.shell.dialogButton();
+    w.shell.closePopUp("retryConnection");  // as the dialog does after its callback
     EXPECT_EQ(w.shell.reconnects, 1);
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+    w.listener.onDisConnectDone(0);
+    EXPECT_TRUE(w.shell.hasPopUp("retryConnection"));
+
+    // Signed out meanwhile (every pop-up removed, the link closed on purpose): the loop ends.
+    w.shell.down = false;
+    w.shell.removeAllPopUps();
+    w.shell.clear();
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+    EXPECT_TRUE(w.shell.shell.empty());
 }
 
 TEST(RealtimeHandler, EventsThatChangeThePlayersChipsFetchTheUserAgain) {

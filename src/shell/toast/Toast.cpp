@@ -30,6 +30,12 @@ plat::Tween& animateAlpha(plat::Tween& tween, plat::DisplayObject& object, float
         "alpha", [&object] { return object.alpha(); }, [&object](float a) { object.setAlpha(a); }, to);
 }
 
+std::string keyOf(const std::string& message, const std::string& location, float offsetY, uint32_t bg, uint32_t text,
+                  const std::string& font, const std::string& label) {
+    return message + '\x1f' + location + '\x1f' + std::to_string(offsetY) + '\x1f' + std::to_string(bg) + '\x1f' +
+           std::to_string(text) + '\x1f' + font + '\x1f' + label;
+}
+
 void fadeOutAndRemove(plat::DisplayObject& object, double seconds) {
     plat::DisplayRef<plat::DisplayObject> ref(&object);
     animateAlpha(*plat::Juggler::main().tween(seconds), object, 0)
@@ -86,6 +92,12 @@ void Toast::indicator(std::string message, double duration, std::optional<std::s
 void Toast::show(std::string message, double duration, std::optional<std::string> showLocation, float offsetY,
                  std::optional<uint32_t> bgColor, std::optional<uint32_t> textColor,
                  std::optional<std::string> textFont, std::optional<std::string> label) {
+    const bool held = std::isinf(duration) && duration > 0;
+    const std::string key = held ? keyOf(message, showLocation.value_or(globalShowLocation), offsetY,
+                                         bgColor.value_or(globalBgColor), textColor.value_or(globalTextColor),
+                                         textFont.value_or(globalTextFont), label.value_or(""))
+                                 : std::string();
+    if (held && keepIfSame(key)) return;
     finishCurrent();
     if (!plat::Runtime::hasCurrent()) {
         Log::showWarning("toast without a running loop");
@@ -141,13 +153,29 @@ void Toast::show(std::string message, double duration, std::optional<std::string
 
     auto tween = plat::Juggler::main().tween(fadeDuration, plat::Ease::ExpoInOut);
     animateAlpha(*tween, *raw, 1).onStart([this] { start(); });
-    held_ = std::isinf(duration) && duration > 0;
+    held_ = held;
+    shownKey_ = key;
     if (!held_) {
         // The fade-out mirrors the fade-in, after the hold at full opacity.
         const double hold = (std::isfinite(duration) && duration > 0) ? duration / 1000.0 : 0.0;
         tween->setRepeatCount(2).setReverse(true).setRepeatDelay(hold).onComplete([this] { finishCurrent(); });
     }
     fade_ = plat::ScopedAnim(tween->handle());
+}
+
+
+bool Toast::keepIfSame(const std::string& key) {
+    plat::ui::LayoutGroup* box = box_.get();
+    if (!box || shownKey_ != key) return false;
+    held_ = true;
+    if (pendingBox_) return true;  // not on the stage yet: its fade-in is still to come
+    // Back to full opacity from wherever a hide had taken it, and held there.
+    fade_.kill();
+    const double seconds = fadeDuration * (1.0 - std::clamp(static_cast<double>(box->alpha()), 0.0, 1.0));
+    auto tween = plat::Juggler::main().tween(seconds, plat::Ease::ExpoInOut);
+    animateAlpha(*tween, *box, 1);
+    fade_ = plat::ScopedAnim(tween->handle());
+    return true;
 }
 
 void Toast::hideIndicator() {
@@ -217,6 +245,7 @@ void Toast::placeBox() {
 
 void Toast::finishCurrent() {
     held_ = false;
+    shownKey_.clear();
     fade_.kill();
     resized_.disconnect();
     overlayFade_.kill();

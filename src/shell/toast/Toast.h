@@ -53,7 +53,9 @@ public:
 
     // duration: the hold in ms (0 or negative: none; infinite: until
     // hideIndicator or the next toast). Missing location, colours and font
-    // take the settings. The message is plain text.
+    // take the settings. The message is plain text. A held toast shown again
+    // as it is (a wait that goes on, say after each failed retry) stays on
+    // screen without a new fade, even when it was just hidden.
     void show(std::string message, double duration = 3000, std::optional<std::string> showLocation = {},
               float offsetY = 0, std::optional<uint32_t> bgColor = {}, std::optional<uint32_t> textColor = {},
               std::optional<std::string> textFont = {}, std::optional<std::string> label = {});
@@ -85,6 +87,8 @@ public:
 private:
     void finishCurrent();
     void fadeOut();
+    // The shown toast is this one: kept, held again at full opacity.
+    bool keepIfSame(const std::string& key);
     void start();
     void placeBox();
 
@@ -98,6 +102,8 @@ private:
     float offsetY_ = 0;
     bool isIndicator_ = false;
     bool held_ = false;
+    // What the shown toast was made of, to know it again.
+    std::string shownKey_;
 };
 
 }  // namespace okey

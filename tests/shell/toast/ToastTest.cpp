@@ -150,6 +150,27 @@ TEST_F(ToastTest, AnInfiniteToastStaysAtFullOpacityUntilHiddenOrReplaced) {
     at(3984);
     EXPECT_TRUE(onStage(toast().box()));
 
+    // A wait that goes on (a retry failed again): hidden and shown again as
+    // it was, the same box stays and is held again, with no new fade-in.
+    toast().error("Sunucuya bağlanılamadı!", Toast::INFINITE_DURATION);
+    frames(600);
+    plat::DisplayRef<plat::ui::LayoutGroup> again = toast().box();
+    toast().hideIndicator();
+    frames(32);
+    toast().error("Sunucuya bağlanılamadı!", Toast::INFINITE_DURATION);
+    EXPECT_EQ(toast().box(), again.get());
+    EXPECT_TRUE(toast().holding());
+    for (int i = 0; i < 40; ++i) {
+        frames(16);
+        ASSERT_TRUE(onStage(again));
+        EXPECT_GT(again->alpha(), 0.8f) << "no blink";
+    }
+    EXPECT_FLOAT_EQ(again->alpha(), 1);
+    toast().error("Başka bir şey", Toast::INFINITE_DURATION);
+    EXPECT_FALSE(onStage(again)) << "another message is another toast";
+    toast().hideIndicator();
+    frames(600);
+
     // Hidden in the frame it was shown: it never appears.
     toast().indicator("Giriş yapılıyor...", Toast::INFINITE_DURATION);
     plat::DisplayRef<plat::ui::LayoutGroup> unseen = toast().box();
