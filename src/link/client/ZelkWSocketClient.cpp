@@ -9,6 +9,7 @@
 #include "link/codes/ResultCode.h"
 #include "link/codes/SocketCodes.h"
 #include "link/io/IConnectionDialogs.h"
+#include "link/io/IoCodes.h"
 #include "link/rest/URLLoaderInline.h"
 #include "link/rest/URLPool.h"
 #include "platform/core/Logger.h"
@@ -222,6 +223,12 @@ void ZelkWSocketClient::onDisconnected() {
 }
 
 void ZelkWSocketClient::onMessage(const IoPacket& packet) {
+    // The server refused the Socket.IO connection (a token it does not
+    // know): no confirmation will end the attempt's wait.
+    if (packet.packet == IoCodes::PACKET::MESSAGE && packet.type == IoCodes::TYPES::ERROR) {
+        plat::Logger::warning("realtime: the server refused the connection");
+        endNotice();
+    }
     plat::Logger::detail("realtime: packet " + std::to_string(packet.packet) +
                          (packet.type ? std::to_string(*packet.type) : std::string()));
 }
