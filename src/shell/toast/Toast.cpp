@@ -163,7 +163,6 @@ void Toast::show(std::string message, double duration, std::optional<std::string
     fade_ = plat::ScopedAnim(tween->handle());
 }
 
-
 bool Toast::keepIfSame(const std::string& key) {
     plat::ui::LayoutGroup* box = box_.get();
     if (!box || shownKey_ != key) return false;
