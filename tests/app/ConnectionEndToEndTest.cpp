@@ -201,6 +201,11 @@ TEST_F(ConnectionEndToEndTest, TheBackKeyNeverSplitsTheRetryDialogFromItsOverlay
         }
         snapshot(std::string("retry-dialog-back-key-") + where + ".png");
     }
+    // The dialog's button stays: it tries at once, and its failed attempt opens the dialog again.
+    ASSERT_NE(retryDialog(), nullptr);
+    tapCentre(*retryDialog()->yesButton);
+    EXPECT_EQ(retryDialog(), nullptr);
+    ASSERT_TRUE(wait([&] { return retryDialog() != nullptr; })) << "the server is still down";
 }
 
 TEST_F(ConnectionEndToEndTest, APaidTournamentEntryShowsInTheHeaderAtOnce) {
