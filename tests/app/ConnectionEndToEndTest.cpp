@@ -114,11 +114,9 @@ TEST_F(ConnectionEndToEndTest, UnreachableAtTheStartTheErrorToastStaysUntilTheSi
     ASSERT_TRUE(startServer());
     ASSERT_TRUE(wait([&] { return lobby() != nullptr; }, 15000));
     EXPECT_EQ(store().getProperty("user", "_id"), guest["user"]["_id"]);
-    ASSERT_TRUE(wait([&] { return Toast::getInstance().box() == nullptr || !toastShown(couldNot); }));
-    wait([] { return false; }, 400);
-    EXPECT_FALSE(Toast::getInstance().holding()) << "nothing is held once the wait is over";
-    plat::ui::LayoutGroup* box = Toast::getInstance().box();
-    EXPECT_TRUE(box == nullptr || box->stage() == nullptr || !toastShown(couldNot));
+    EXPECT_FALSE(toastShown(couldNot)) << "the sign-in's reply ended the wait";
+    // The realtime connection's own wait follows, and ends with it.
+    ASSERT_TRUE(wait([&] { return connected() && !Toast::getInstance().holding(); }));
 }
 
 TEST_F(ConnectionEndToEndTest, ServerRestartedOnItsPortFifteenSecondsLaterBringsThePlayerBackToTheTableWithNoTap) {
