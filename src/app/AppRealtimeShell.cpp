@@ -3,6 +3,7 @@
 #include "game/GameScreen.h"
 #include "link/client/ZelkWSocketClient.h"
 #include "link/io/LivenessWatchdog.h"
+#include "link/rest/URLLoaderInline.h"
 #include "link/websocket/WebSocket.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/PopUpManager.h"
@@ -68,7 +69,10 @@ void AppRealtimeShell::showDialog(const std::string& title, const std::string& m
 void AppRealtimeShell::info(const std::string& text, double ms) { Toast::getInstance().info(text, ms); }
 void AppRealtimeShell::warning(const std::string& text) { Toast::getInstance().warning(text); }
 void AppRealtimeShell::error(const std::string& text, double ms) { Toast::getInstance().error(text, ms); }
-void AppRealtimeShell::indicator(const std::string& text) { Toast::getInstance().indicator(text, Toast::INFINITE_DURATION); }
+// The lost-connection notice: the retry dialog that comes with it holds the
+// wait, so the indicator is one of its kind's length, never held over the
+// dialog's button.
+void AppRealtimeShell::indicator(const std::string& text) { Toast::getInstance().indicator(text); }
 void AppRealtimeShell::hideIndicator() { Toast::getInstance().hideIndicator(); }
 
 void AppRealtimeShell::send(std::int32_t code, const nlohmann::ordered_json& payload) {
@@ -76,6 +80,17 @@ void AppRealtimeShell::send(std::int32_t code, const nlohmann::ordered_json& pay
 }
 
 void AppRealtimeShell::reconnect() { ZelkWSocketClient::getInstance().connectWithCurrentToken(); }
+void AppRealtimeShell::reconnectQuietly() {
+    ZelkWSocketClient::getInstance().connectWithCurrentToken(ZelkWSocketClient::Notice::Quiet);
+}
+bool AppRealtimeShell::linkDown() const {
+    const nlohmann::json& globals = URLLoaderInline::globalData();
+    const auto token = globals.find("token");
+    if (token == globals.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) return false;
+    return !ZelkWSocketClient::hasInstance() ||
+           ZelkWSocketClient::getInstance().websocket().readyState() != transport::WebSocketState::OPEN;
+}
+
 void AppRealtimeShell::clearWatchdog() { LivenessWatchdog::clear(); }
 double AppRealtimeShell::nowMs() const { return static_cast<double>(plat::Runtime::current().nowMs()); }
 double AppRealtimeShell::lastSendMs() const { return transport::WebSocket::requestTimeStamp; }

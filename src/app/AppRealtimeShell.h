@@ -30,6 +30,8 @@ public:
     void hideIndicator() override;
     void send(std::int32_t code, const nlohmann::ordered_json& payload) override;
     void reconnect() override;
+    void reconnectQuietly() override;
+    bool linkDown() const override;
     void clearWatchdog() override;
     double nowMs() const override;
     double lastSendMs() const override;

@@ -51,6 +51,8 @@ void Application::ConnectionDialogs::showIndicator(const std::string& text) {
     Toast::getInstance().indicator(text, Toast::INFINITE_DURATION);
 }
 
+void Application::ConnectionDialogs::hideIndicator() { Toast::getInstance().hideIndicator(); }
+
 void Application::ConnectionDialogs::showErrorToast(const std::string& text) { Toast::getInstance().error(text); }
 
 std::string Application::ScreenInfo::activeScreenId() const {
@@ -217,6 +219,8 @@ void Application::openRealtime() {
         notices.showAchievement = [](const std::string& icon, const std::string& desc) {
             SlideNotificationHelper::getInstance().showAchievement(icon, desc);
         };
+        // The reply writes the stored user, which fires the user update.
+        notices.refreshUser = [] { (void)AuthHelper::getInstance().updateUserInfo(); };
         socketListener_ = std::make_unique<ZelkConnectionListener>(realtimeShell_, std::move(notices));
         client.setConnectionRequestListener(socketListener_.get());
         client.setNotificationListener(socketListener_.get());

@@ -75,6 +75,7 @@ private:
     class ConnectionDialogs final : public IConnectionDialogs {
     public:
         void showIndicator(const std::string& text) override;
+        void hideIndicator() override;
         void showErrorToast(const std::string& text) override;
     };
     class ScreenInfo final : public IScreenInfo {

@@ -45,6 +45,11 @@ public:
     virtual void send(std::int32_t code, const nlohmann::ordered_json& payload) = 0;
     // Connects again with the realtime address and the held sign-in token.
     virtual void reconnect() = 0;
+    // The same with no connecting notice: the retry dialog already says the
+    // connection is down, and must stay within reach of a tap.
+    virtual void reconnectQuietly() = 0;
+    // Signed in, and the realtime connection is not open.
+    virtual bool linkDown() const = 0;
     virtual void clearWatchdog() = 0;
     // The run-time clock, and when the last text message was sent (ms).
     virtual double nowMs() const = 0;

@@ -1,6 +1,7 @@
 #include "app/ZelkConnectionListener.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/IRealtimeShell.h"
 #include "app/ITableView.h"
@@ -8,6 +9,7 @@
 #include "game/TableRules.h"
 #include "link/codes/SocketCodes.h"
 #include "platform/core/Logger.h"
+#include "platform/core/Runtime.h"
 #include "rack/Block.h"
 #include "rules/HarvestMap.h"
 #include "rules/TileRecord.h"
@@ -83,6 +85,7 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
     shell_.clearWatchdog();
+    retry_.cancel();
     // The watchdog may have reconnected while the retry dialog was open: a
     // dialog saying there is no connection must not outlive the connection.
     if (shell_.hasPopUp(RETRY_DIALOG)) shell_.closePopUp(RETRY_DIALOG);
@@ -103,17 +106,57 @@ void ZelkConnectionListener::onConnectDone(std::int32_t) {
 }
 
 void ZelkConnectionListener::onDisConnectDone(std::int32_t) {
+    // A failed attempt behind the open dialog: the next one is already due.
     if (shell_.hasPopUp(RETRY_DIALOG)) return;
     if (shell_.table()) {
         shell_.hideIndicator();
         shell_.indicator(NO_CONNECTION_TEXT);
     }
-    shell_.showDialog(RETRY_TITLE, RETRY_MESSAGE, RETRY_BUTTON, RETRY_DIALOG, [this] { shell_.reconnect(); });
+    retries_ = 0;
+    openRetryDialog();
+}
+
+void ZelkConnectionListener::openRetryDialog() {
+    shell_.showDialog(RETRY_TITLE, RETRY_MESSAGE, RETRY_BUTTON, RETRY_DIALOG, [this] {
+        // The button's own attempt, with its notice; failing, it opens the dialog again.
+        retry_.cancel();
+        shell_.reconnect();
+    });
+    scheduleRetry();
+}
+
+void ZelkConnectionListener::scheduleRetry() {
+    constexpr std::size_t steps = std::size(RETRY_DELAYS_MS);
+    const int64_t delay = retries_ < steps ? RETRY_DELAYS_MS[retries_] : RETRY_MAX_MS;
+    plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
+    retry_ = plat::ScopedTimer(scheduler, scheduler.setTimeout(delay, [this] { retryNow(); }));
+}
+
+void ZelkConnectionListener::retryNow() {
+    if (!shell_.hasPopUp(RETRY_DIALOG)) {
+        // Taken away with every pop-up (the end of the tutorial, a purchase)
+        // while the connection is still down: the player must not be left
+        // without it. Signed out, or connected meanwhile, the loop ends.
+        if (!shell_.linkDown()) return;
+        openRetryDialog();
+        return;
+    }
+    ++retries_;
+    plat::Logger::info("realtime: trying the connection again (" + std::to_string(retries_) + ")");
+    // The next attempt is timed from this one, so that one hanging in its
+    // handshake never holds the next back for longer than the back-off says.
+    scheduleRetry();
+    shell_.reconnectQuietly();
 }
 
 void ZelkConnectionListener::onReceivedMessage(std::int32_t code, const Payload&) {
     shell_.clearWatchdog();
     if (SocketCodes::eventName(code).empty()) plat::Logger::warning("realtime: unknown event " + std::to_string(code) + " ignored");
+    // Events after which the server holds other chips for the player than
+    // the stored user says: a tournament entry paid, a game's reward (and a
+    // tournament's prize) settled.
+    const bool chipsChanged = code == SocketCodes::RESULT::JOINED_TOURNAMENT || code == SocketCodes::GAME_LOGIC::GAME_COMPLETED;
+    if (chipsChanged && hooks_.refreshUser) hooks_.refreshUser();
 }
 
 void ZelkConnectionListener::onResponded(const Payload&) {

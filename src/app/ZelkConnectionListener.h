@@ -17,6 +17,7 @@
 #include "link/client/ConnectionRequestListener.h"
 #include "link/client/GameLogicListener.h"
 #include "link/client/NotificationListener.h"
+#include "platform/core/Scheduler.h"
 
 namespace okey {
 
@@ -33,6 +34,10 @@ public:
     using Payload = nlohmann::json;
 
     static constexpr double SLOW_RESPONSE_MS = 1000;
+    // While the retry dialog is open the client also tries again by itself,
+    // each attempt this long after the one before (then RETRY_MAX_MS apart).
+    static constexpr int64_t RETRY_DELAYS_MS[] = {1000, 2000, 4000};
+    static constexpr int64_t RETRY_MAX_MS = 5000;
     // The table's count-down sends PLAYER_PREPARED this long after GAME_PREPARED.
     static constexpr double COUNT_DOWN_MS = 3000;
 
@@ -51,6 +56,9 @@ public:
         std::function<void()> checkTournament;
         // One achievement banner: the icon's media path and the text.
         std::function<void(const std::string& icon, const std::string& desc)> showAchievement;
+        // The server changed the player's chips (an entry paid, a game's
+        // reward): the stored user is fetched again, which redraws the header.
+        std::function<void()> refreshUser;
     };
 
     // The shell must outlive the listener.
@@ -106,11 +114,17 @@ private:
     std::optional<unsigned> mySeat() const;
     void moveOnTable(ITableView& table, const MoveResult& move);
     void dropped(const char* event, const std::string& why) const;
+    void openRetryDialog();
+    void scheduleRetry();
+    void retryNow();
 
     IRealtimeShell& shell_;
     Hooks hooks_;
     // The room of a PLAYER_PREPARED sent before the hand was dealt.
     std::optional<std::string> preparedRoom_;
+    // The next attempt behind the retry dialog, and how many went before.
+    plat::ScopedTimer retry_;
+    std::size_t retries_ = 0;
 };
 
 }  // namespace okey

@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
+#include "platform/ui/PopUpManager.h"
 #include "shell/GlobalSignalPool.h"
 #include "shell/IAuthService.h"
 #include "shell/LanguageSelector.h"
@@ -141,6 +142,9 @@ void Main::onKey(plat::KeyboardEvent& e) {
     if (!e.isBack()) return;
     // The back key never leaves the application.
     e.preventDefault();
+    // Nor does it act beneath a modal pop-up: the screen it would pop takes
+    // every pop-up with it, the retry dialog of a lost connection included.
+    if (plat::ui::PopUpManager::instance().hasModalPopUp()) return;
     if (activeScreenID() == ScreenPool::GAME_SCREEN) return;
     popScreen();
 }

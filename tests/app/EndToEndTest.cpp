@@ -55,8 +55,9 @@ TEST_P(EndToEndTest, AGuestPlaysAWholeHandWithTheBotsWorkedOutHereThroughALostCo
     EXPECT_EQ(table()->availableBlockNumLabel->text(), std::to_string(model().availableBlockNum));
     snapshot("table-midhand.png");
 
-    // The connection drops: the retry dialog, the server waits; the button
-    // reconnects and the table is restored from the server's state.
+    // The connection drops: the retry dialog, the server waits; the client
+    // tries again by itself behind the dialog, and the table is restored
+    // from the server's state.
     const json dropped = rest("POST", "test/dropConnection");
     EXPECT_EQ(dropped["dropped"], true);
     auto retryDialog = [] {
@@ -66,11 +67,7 @@ TEST_P(EndToEndTest, AGuestPlaysAWholeHandWithTheBotsWorkedOutHereThroughALostCo
     EXPECT_EQ(retryDialog()->titleLabel->text(), "Bağlantı Sağlanamıyor");
     EXPECT_EQ(serverTable()["paused"], true);
     snapshot("connection-lost.png");
-    // The indicator over the table holds touches for its second.
-    wait([] { return false; }, 800);
-    ASSERT_NE(retryDialog(), nullptr);
-    tapCentre(*retryDialog()->yesButton);
-    ASSERT_TRUE(wait([&] { return retryDialog() == nullptr && connected(); }));
+    ASSERT_TRUE(wait([&] { return retryDialog() == nullptr && connected(); })) << "no tap needed";
     ASSERT_TRUE(wait([&] { return serverTable()["paused"] == false; }, 8000)) << "the recovery resumes the game";
     ASSERT_NE(table(), nullptr) << "the table stays";
     // The hand on the rack is the server's again (it changes only on the

@@ -82,6 +82,10 @@ public:
     double lastSend = 0;
     int watchdogClears = 0;
     int reconnects = 0;
+    // When each quiet attempt went out, on the manual clock.
+    std::vector<int64_t> quietAttempts;
+    std::function<int64_t()> clock;
+    std::function<void()> onQuietAttempt;
 
     ITableView* table() override { return onTable ? &tableView : nullptr; }
     std::string myUserId() const override { return userId; }
@@ -119,6 +123,12 @@ public:
     void hideIndicator() override { toasts.push_back("hideIndicator"); }
     void send(std::int32_t code, const nlohmann::ordered_json& payload) override { sends.push_back(std::to_string(code) + " " + payload.dump()); }
     void reconnect() override { ++reconnects; }
+    bool down = true;
+    bool linkDown() const override { return down; }
+    void reconnectQuietly() override {
+        quietAttempts.push_back(clock ? clock() : 0);
+        if (onQuietAttempt) onQuietAttempt();
+    }
     void clearWatchdog() override { ++watchdogClears; }
     double nowMs() const override { return now; }
     double lastSendMs() const override { return lastSend; }

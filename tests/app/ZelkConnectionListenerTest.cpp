@@ -69,7 +69,8 @@ public:
         listener.setHooks({[this] { notices.push_back("checkTournament"); },
                            [this](const std::string& icon, const std::string& desc) {
                                notices.push_back("achievement " + icon + " " + desc);
-                           }});
+                           },
+                           [this] { notices.push_back("refreshUser"); }});
         EXPECT_TRUE(client.connect("ws://127.0.0.1:3000/socket.io/", "tok"));
         server.open();
         notices.clear();
@@ -540,6 +541,93 @@ TEST(RealtimeHandler, ConnectionLostOpensOneRetryDialog) {
     lobby.listener.onDisConnectDone(0);
     EXPECT_TRUE(lobby.shell.toasts.empty());
     EXPECT_EQ(lobby.shell.shell.size(), 1u);
+}
+
+TEST(RealtimeHandler, WhileTheRetryDialogIsOpenTheClientTriesAgainByItselfBackingOff) {
+    World w;
+    // The connection under the handler goes quietly: its heartbeat would report a loss of its own.
+    w.client.disconnect();
+    w.shell.clock = [&w] { return w.clock.nowMs(); };
+    // Every attempt fails at once, as against a server that is down.
+    w.shell.onQuietAttempt = [&w] { w.listener.onDisConnectDone(0); };
+    w.seated();
+    const int64_t lost = w.clock.nowMs();
+    w.listener.onDisConnectDone(0);
+    w.shell.clear();
+    w.runtime.advance(22000);
+    std::vector<int64_t> at;
+    for (int64_t t : w.shell.quietAttempts) at.push_back(t - lost);
+    EXPECT_EQ(at, (std::vector<int64_t>{1000, 3000, 7000, 12000, 17000, 22000})) << "1, 2, 4 s, then 5 s apart";
+    EXPECT_TRUE(w.shell.shell.empty()) << "one dialog, never a second";
+    EXPECT_TRUE(w.shell.toasts.empty()) << "the attempts behind the dialog show nothing";
+    EXPECT_EQ(w.shell.reconnects, 0);
+
+    // A success closes the dialog and ends the loop; the table is asked for.
+    w.listener.onConnectDone(0);
+    EXPECT_EQ(w.shell.shell, Lines{"closePopUp retryConnection"});
+    EXPECT_EQ(w.shell.sends, Lines{"1081 null"});
+    const std::size_t tried = w.shell.quietAttempts.size();
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried);
+
+    // The next loss starts over from 1 s. The dialog taken away with every
+    // pop-up while the link is still down comes back, and the tries go on.
+    const int64_t again = w.clock.nowMs();
+    w.listener.onDisConnectDone(0);
+    w.runtime.advance(1000);
+    ASSERT_EQ(w.shell.quietAttempts.size(), tried + 1);
+    EXPECT_EQ(w.shell.quietAttempts.back() - again, 1000);
+    w.shell.removeAllPopUps();
+    w.shell.clear();
+    w.runtime.advance(2000);
+    EXPECT_EQ(w.shell.shell.size(), 1u) << "the dialog again";
+    EXPECT_TRUE(w.shell.hasPopUp("retryConnection"));
+    w.runtime.advance(4000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+
+    // Its button makes the attempt of its own (with its notice) and the loop
+    // waits for that attempt's outcome: a failure opens the dialog again.
+    w.shell.onQuietAttempt = nullptr;
+    w.shell.dialogButton();
+    w.shell.closePopUp("retryConnection");  // as the dialog does after its callback
+    EXPECT_EQ(w.shell.reconnects, 1);
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+    w.listener.onDisConnectDone(0);
+    EXPECT_TRUE(w.shell.hasPopUp("retryConnection"));
+
+    // Signed out meanwhile (every pop-up removed, the link closed on purpose): the loop ends.
+    w.shell.down = false;
+    w.shell.removeAllPopUps();
+    w.shell.clear();
+    w.runtime.advance(30000);
+    EXPECT_EQ(w.shell.quietAttempts.size(), tried + 2);
+    EXPECT_TRUE(w.shell.shell.empty());
+}
+
+TEST(RealtimeHandler, EventsThatChangeThePlayersChipsFetchTheUserAgain) {
+    const json result = {{"result", {{"userScores", json::array()}, {"nextRound", false}}}};
+    struct Row {
+        int32_t code;
+        json payload;
+        bool onTable;
+        bool refreshes;
+    } rows[] = {
+        {RS::JOINED_TOURNAMENT, {{"type", "BRONZE"}}, false, true},  // the entry is paid
+        {GL::GAME_COMPLETED, result, true, true},                    // the reward is settled
+        {GL::GAME_COMPLETED, result, false, true},                   // on any screen
+        {GL::ROUND_COMPLETED, result, true, false},
+        {RS::LEFT_TOURNAMENT, json::object(), false, false},
+        {GL::START_TURN, {{"turnSlot", 1}}, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.code) + (r.onTable ? " at the table" : " in the lobby"));
+        World w;
+        w.seated(r.onTable);
+        w.notices.clear();
+        w.deliver(r.code, r.payload);
+        EXPECT_EQ(w.notices, r.refreshes ? Lines{"refreshUser"} : Lines{});
+    }
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ public:
     // Starts `node <script> <args...>` and waits for its "PORT <n>" line.
     bool start(const std::string& script, int timeoutMs = 10000) { return start(script, {}, timeoutMs); }
     bool start(const std::string& script, const std::vector<std::string>& args, int timeoutMs = 10000) {
+        // A peer started again reads only the new process's lines.
+        lines_.clear();
+        pending_.clear();
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return false;
         pid_ = fork();

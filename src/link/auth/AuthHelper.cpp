@@ -180,8 +180,13 @@ void AuthHelper::refused(SignIn kind, const std::string& message) {
 void AuthHelper::onNetworkFailure(SignIn kind, const std::string& why) {
     plat::Logger::warning(std::string(nameOf(kind)) + " failed: " + why);
     hideIndicator();
+    // The toast stays for as long as the retries wait; with no retry it is a
+    // plain error of the default length.
+    if (kind == SignIn::FACEBOOK) {
+        showError(textOf(AuthText::COULD_NOT_CONNECT), AuthHooks::DEFAULT_DURATION);
+        return;
+    }
     showError(textOf(AuthText::COULD_NOT_CONNECT), AuthHooks::INFINITE_DURATION);
-    if (kind == SignIn::FACEBOOK) return;
     retry_ = plat::ScopedTimer(scheduler(), scheduler().setTimeout(RETRY_MS, [this, kind] {
         if (kind == SignIn::STORED_TOKEN) checkLogin();
         else loginAsGuest();
@@ -240,7 +245,8 @@ void AuthHelper::onRefreshFailure(uint64_t id, const std::string& why) {
     if (id) takeRefresh(id);
     plat::Logger::warning("user information refresh failed: " + why);
     hideIndicator();
-    showError(textOf(AuthText::COULD_NOT_CONNECT), AuthHooks::INFINITE_DURATION);
+    // No retry follows, so nothing would end a held toast.
+    showError(textOf(AuthText::COULD_NOT_CONNECT), AuthHooks::DEFAULT_DURATION);
 }
 
 void AuthHelper::sendPushToken(const std::string& token) {

@@ -21,7 +21,7 @@ enum class AuthText {
 };
 
 struct AuthHooks {
-    // A wait of unknown length: the toast ends by itself.
+    // A wait of unknown length: the toast stays until hidden or replaced.
     static constexpr double INFINITE_DURATION = std::numeric_limits<double>::infinity();
     static constexpr double DEFAULT_DURATION = 3000;
 

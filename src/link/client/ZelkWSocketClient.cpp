@@ -9,6 +9,7 @@
 #include "link/codes/ResultCode.h"
 #include "link/codes/SocketCodes.h"
 #include "link/io/IConnectionDialogs.h"
+#include "link/io/IoCodes.h"
 #include "link/rest/URLLoaderInline.h"
 #include "link/rest/URLPool.h"
 #include "platform/core/Logger.h"
@@ -122,27 +123,37 @@ void ZelkWSocketClient::initialize() {
     initialized_ = true;
 }
 
-bool ZelkWSocketClient::connect(const std::string& url, const std::string& token) {
+bool ZelkWSocketClient::connect(const std::string& url, const std::string& token, Notice notice) {
     if (token.empty()) {
         plat::Logger::error("realtime: no sign-in token, not connecting");
         return false;
     }
     plat::Logger::addSecret(token);
-    if (dialogs_) dialogs_->showIndicator(std::string(CONNECTING_TEXT));
+    if (dialogs_ && notice == Notice::Indicator) {
+        dialogs_->showIndicator(std::string(CONNECTING_TEXT));
+        noticeShown_ = true;
+    }
     websocket_.connect(url, {{"EIO", "3"}, {"transport", "websocket"}, {"token", token}});
     return true;
 }
 
-bool ZelkWSocketClient::connectWithCurrentToken() {
+bool ZelkWSocketClient::connectWithCurrentToken(Notice notice) {
     const nlohmann::json& globals = URLLoaderInline::globalData();
     const auto it = globals.find("token");
     const std::string token = it != globals.end() && it->is_string() ? it->get<std::string>() : "";
-    return connect(URLPool::WS_URL(), token);
+    return connect(URLPool::WS_URL(), token, notice);
 }
 
 void ZelkWSocketClient::disconnect() {
     websocket_.close();
     LivenessWatchdog::clear();
+    endNotice();
+}
+
+void ZelkWSocketClient::endNotice() {
+    if (!noticeShown_) return;
+    noticeShown_ = false;
+    if (dialogs_) dialogs_->hideIndicator();
 }
 
 LivenessWatchdog::Hooks ZelkWSocketClient::watchdogHooks() {
@@ -200,16 +211,24 @@ std::size_t ZelkWSocketClient::waitingCount(int32_t code) const {
 }
 
 void ZelkWSocketClient::onConnected() {
+    endNotice();
     if (!connectionListener_) return;
     runtime_.invoke([&] { connectionListener_->onConnectDone(ResultCode::SUCCESS); });
 }
 
 void ZelkWSocketClient::onDisconnected() {
+    endNotice();
     if (!connectionListener_) return;
     runtime_.invoke([&] { connectionListener_->onDisConnectDone(ResultCode::SUCCESS); });
 }
 
 void ZelkWSocketClient::onMessage(const IoPacket& packet) {
+    // The server refused the Socket.IO connection (a token it does not
+    // know): no confirmation will end the attempt's wait.
+    if (packet.packet == IoCodes::PACKET::MESSAGE && packet.type == IoCodes::TYPES::ERROR) {
+        plat::Logger::warning("realtime: the server refused the connection");
+        endNotice();
+    }
     plat::Logger::detail("realtime: packet " + std::to_string(packet.packet) +
                          (packet.type ? std::to_string(*packet.type) : std::string()));
 }

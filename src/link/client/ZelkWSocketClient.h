@@ -62,12 +62,17 @@ public:
     void setChatListener(ChatRequestListener* listener) { chatListener_ = listener; }
     void setConnectionDialogs(IConnectionDialogs* dialogs) { dialogs_ = dialogs; }
 
+    // How a connection attempt shows itself: the indicator "Bağlantı
+    // Sağlanıyor" until the attempt ends (connected or failed), or nothing
+    // (the retries behind the retry dialog, which says it already).
+    enum class Notice { Indicator, Quiet };
+
     // Opens the connection with the query EIO=3, transport=websocket and the
     // token, replacing any open one. Without a token nothing happens and
     // false is returned.
-    bool connect(const std::string& url, const std::string& token);
+    bool connect(const std::string& url, const std::string& token, Notice notice = Notice::Indicator);
     // connect() with WS_URL and the sign-in token the request builder holds.
-    bool connectWithCurrentToken();
+    bool connectWithCurrentToken(Notice notice = Notice::Indicator);
     // Ends the connection on purpose (a sign-out), without the lost-connection
     // report, and stops the watchdog, which would otherwise connect again.
     void disconnect();
@@ -96,6 +101,8 @@ private:
 
     void onConnected();
     void onDisconnected();
+    // The connecting indicator's wait is over.
+    void endNotice();
     void onMessage(const IoPacket& packet);
     void onEvent(int32_t code, const nlohmann::json& payload);
     void callOperation(int32_t code, const nlohmann::json& payload);
@@ -111,6 +118,8 @@ private:
     GameLogicListener* gameLogicListener_ = nullptr;
     ChatRequestListener* chatListener_ = nullptr;
     IConnectionDialogs* dialogs_ = nullptr;
+    // The connecting indicator is up for an attempt still under way.
+    bool noticeShown_ = false;
     // CALLBACK_DICT: the waiting subscriptions of each code, oldest first.
     std::map<int32_t, std::vector<Pending>> callbacks_;
 };

@@ -11,6 +11,8 @@ public:
     virtual ~IConnectionDialogs() = default;
     // A dimming indicator with a text, up until hidden or replaced.
     virtual void showIndicator(const std::string& text) = 0;
+    // Ends the indicator shown by showIndicator (its wait is over).
+    virtual void hideIndicator() = 0;
     virtual void showErrorToast(const std::string& text) = 0;
 };
 

@@ -112,6 +112,20 @@ bool PopUpManager::add(std::unique_ptr<DisplayObject> popUp, bool isModal, bool 
     entry->connections += raw->removed.add([this, raw] {
         if (!removing_) forget(raw);
     });
+    if (DisplayObject* o = entry->overlay.get()) {
+        // An overlay taken away by other means than this manager would leave
+        // its pop-up split from it: the pop-up goes too, once the handler
+        // that took the overlay has returned.
+        DisplayRef<DisplayObject> popUpRef(raw);
+        entry->connections += o->removed.add([this, popUpRef] {
+            if (removing_) return;
+            Logger::warning("PopUpManager: a modal pop-up's overlay was taken away; the pop-up closes with it");
+            if (!Runtime::hasCurrent()) return;
+            Runtime::current().defer([popUpRef] {
+                if (auto* p = popUpRef.get(); p && Runtime::hasCurrent()) PopUpManager::instance().removePopUp(p);
+            });
+        });
+    }
     if (isCentered) {
         if (auto* c = dynamic_cast<Component*>(raw)) {
             entry->connections += c->resized.add([this, raw] { centerPopUp(raw); });
@@ -136,6 +150,7 @@ void PopUpManager::forget(const DisplayObject* popUp) {
     if (it == entries_.end()) return;
     std::unique_ptr<Entry> e = std::move(*it);
     entries_.erase(it);
+    e->connections.clear();
     if (DisplayObject* o = e->overlay.get()) {
         if (auto* p = o->parent()) releaseLater(p->detachChild(o));
     }
@@ -167,9 +182,11 @@ void PopUpManager::removeAllPopUps(bool dispose) {
         }
     }
     // Entries whose pop-up was released behind the manager's back.
-    for (auto& e : entries_)
+    for (auto& e : entries_) {
+        e->connections.clear();
         if (DisplayObject* o = e->overlay.get())
             if (auto* p = o->parent()) releaseLater(p->detachChild(o));
+    }
     entries_.clear();
 }
 
@@ -177,6 +194,11 @@ bool PopUpManager::isPopUp(const DisplayObject* object) const {
     if (!object) return false;
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const auto& e) { return e->popUp.refersTo(object) && !e->popUp.expired(); });
+}
+
+bool PopUpManager::hasModalPopUp() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const auto& e) { return e->popUp.get() && e->overlay.get(); });
 }
 
 bool PopUpManager::isTopLevelPopUp(const DisplayObject* object) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Pop-ups above the screens: each on its own (modal ones over an overlay
-// that takes the touches meant for what lies beneath), optionally centred on
+// that takes the touches meant for what lies beneath; the two come and go
+// together, never one without the other), optionally centred on
 // the root and kept centred when it resizes, found by name, and removed one
 // by one or all at once. Removing is safe from a pop-up's own handler: the
 // pop-up leaves the tree at once and is released after the handler returns.
@@ -57,6 +58,9 @@ public:
     void removeAllPopUps(bool dispose = true);
 
     bool isPopUp(const DisplayObject* object) const;
+    // A pop-up over an overlay is open: it holds the input meant for what
+    // lies beneath it, the back key included.
+    bool hasModalPopUp() const;
     // The pop-up is above every modal overlay.
     bool isTopLevelPopUp(const DisplayObject* object) const;
     DisplayObject* getPopUpByName(std::string_view name) const;

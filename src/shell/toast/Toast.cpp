@@ -1,5 +1,6 @@
 #include "shell/toast/Toast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,6 +28,12 @@ const plat::Rect BACKGROUND_GRID{14, 13, 4, 5};
 plat::Tween& animateAlpha(plat::Tween& tween, plat::DisplayObject& object, float to) {
     return tween.target(object).animate(
         "alpha", [&object] { return object.alpha(); }, [&object](float a) { object.setAlpha(a); }, to);
+}
+
+std::string keyOf(const std::string& message, const std::string& location, float offsetY, uint32_t bg, uint32_t text,
+                  const std::string& font, const std::string& label) {
+    return message + '\x1f' + location + '\x1f' + std::to_string(offsetY) + '\x1f' + std::to_string(bg) + '\x1f' +
+           std::to_string(text) + '\x1f' + font + '\x1f' + label;
 }
 
 void fadeOutAndRemove(plat::DisplayObject& object, double seconds) {
@@ -85,6 +92,12 @@ void Toast::indicator(std::string message, double duration, std::optional<std::s
 void Toast::show(std::string message, double duration, std::optional<std::string> showLocation, float offsetY,
                  std::optional<uint32_t> bgColor, std::optional<uint32_t> textColor,
                  std::optional<std::string> textFont, std::optional<std::string> label) {
+    const bool held = std::isinf(duration) && duration > 0;
+    const std::string key = held ? keyOf(message, showLocation.value_or(globalShowLocation), offsetY,
+                                         bgColor.value_or(globalBgColor), textColor.value_or(globalTextColor),
+                                         textFont.value_or(globalTextFont), label.value_or(""))
+                                 : std::string();
+    if (held && keepIfSame(key)) return;
     finishCurrent();
     if (!plat::Runtime::hasCurrent()) {
         Log::showWarning("toast without a running loop");
@@ -138,14 +151,54 @@ void Toast::show(std::string message, double duration, std::optional<std::string
     raw->validate();
     placeBox();
 
-    const double hold = (std::isfinite(duration) && duration > 0) ? duration / 1000.0 : 0.0;
     auto tween = plat::Juggler::main().tween(fadeDuration, plat::Ease::ExpoInOut);
-    animateAlpha(*tween, *raw, 1)
-        .setRepeatCount(2)
-        .setReverse(true)
-        .setRepeatDelay(hold)
-        .onStart([this] { start(); })
-        .onComplete([this] { finishCurrent(); });
+    animateAlpha(*tween, *raw, 1).onStart([this] { start(); });
+    held_ = held;
+    shownKey_ = key;
+    if (!held_) {
+        // The fade-out mirrors the fade-in, after the hold at full opacity.
+        const double hold = (std::isfinite(duration) && duration > 0) ? duration / 1000.0 : 0.0;
+        tween->setRepeatCount(2).setReverse(true).setRepeatDelay(hold).onComplete([this] { finishCurrent(); });
+    }
+    fade_ = plat::ScopedAnim(tween->handle());
+}
+
+bool Toast::keepIfSame(const std::string& key) {
+    plat::ui::LayoutGroup* box = box_.get();
+    if (!box || shownKey_ != key) return false;
+    held_ = true;
+    if (pendingBox_) return true;  // not on the stage yet: its fade-in is still to come
+    // Back to full opacity from wherever a hide had taken it, and held there.
+    fade_.kill();
+    const double seconds = fadeDuration * (1.0 - std::clamp(static_cast<double>(box->alpha()), 0.0, 1.0));
+    auto tween = plat::Juggler::main().tween(seconds, plat::Ease::ExpoInOut);
+    animateAlpha(*tween, *box, 1);
+    fade_ = plat::ScopedAnim(tween->handle());
+    return true;
+}
+
+void Toast::hideIndicator() {
+    if (!holding()) return;
+    held_ = false;
+    // Not on the stage yet (shown in this very frame): it never appears.
+    if (pendingBox_) {
+        finishCurrent();
+        return;
+    }
+    fadeOut();
+}
+
+void Toast::fadeOut() {
+    plat::ui::LayoutGroup* box = box_.get();
+    if (!box || !plat::Runtime::hasCurrent()) {
+        finishCurrent();
+        return;
+    }
+    fade_.kill();
+    // From wherever the fade-in has got to, at the same pace.
+    const double seconds = fadeDuration * std::clamp(static_cast<double>(box->alpha()), 0.0, 1.0);
+    auto tween = plat::Juggler::main().tween(seconds, plat::Ease::ExpoInOut);
+    animateAlpha(*tween, *box, 0).onComplete([this] { finishCurrent(); });
     fade_ = plat::ScopedAnim(tween->handle());
 }
 
@@ -190,6 +243,8 @@ void Toast::placeBox() {
 }
 
 void Toast::finishCurrent() {
+    held_ = false;
+    shownKey_.clear();
     fade_.kill();
     resized_.disconnect();
     overlayFade_.kill();

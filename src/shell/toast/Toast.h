@@ -3,6 +3,8 @@
 // fades in, holds, fades out and goes. One at a time: a new toast removes
 // the shown one at once. The "indicator" kind also dims the screen lightly
 // and takes every touch while it is up. Boxes themselves are never touchable.
+// A toast of infinite duration marks a wait: it stays at full opacity until
+// hideIndicator() or the next toast ends it.
 
 #include <cstdint>
 #include <limits>
@@ -24,7 +26,7 @@ public:
     static constexpr std::string_view LOCATION_TOP = "top";
     static constexpr std::string_view LOCATION_MIDDLE = "middle";
     static constexpr std::string_view LOCATION_BOTTOM = "bottom";
-    // A wait of unknown length; shown like a toast of duration 0.
+    // A wait of unknown length: held until hidden or replaced.
     static constexpr double INFINITE_DURATION = std::numeric_limits<double>::infinity();
 
     // Settings read at each call.
@@ -49,8 +51,11 @@ public:
     Toast(const Toast&) = delete;
     Toast& operator=(const Toast&) = delete;
 
-    // duration: the hold in ms (0, negative or infinite: none). Missing
-    // location, colours and font take the settings. The message is plain text.
+    // duration: the hold in ms (0 or negative: none; infinite: until
+    // hideIndicator or the next toast). Missing location, colours and font
+    // take the settings. The message is plain text. A held toast shown again
+    // as it is (a wait that goes on, say after each failed retry) stays on
+    // screen without a new fade, even when it was just hidden.
     void show(std::string message, double duration = 3000, std::optional<std::string> showLocation = {},
               float offsetY = 0, std::optional<uint32_t> bgColor = {}, std::optional<uint32_t> textColor = {},
               std::optional<std::string> textFont = {}, std::optional<std::string> label = {});
@@ -66,8 +71,11 @@ public:
     void indicator(std::string message, double duration = 0, std::optional<std::string> showLocation = {},
                    float offsetY = 0, std::optional<uint32_t> bgColor = {}, std::optional<uint32_t> textColor = {},
                    std::optional<std::string> textFont = {});
-    // Changes nothing shown: every toast ends by itself. Safe at any time.
-    void hideIndicator() {}
+    // Ends a held toast (one of infinite duration): it fades out and goes.
+    // A toast of finite duration keeps its own timeline. Safe at any time.
+    void hideIndicator();
+    // A toast of infinite duration is up (or about to start).
+    bool holding() const { return held_ && box_; }
 
     // The glow around a background: dark for light colours, white for dark ones.
     static uint32_t glowColorFor(uint32_t bgColor) { return bgColor > 0x808080 ? 0x454545 : 0xFFFFFF; }
@@ -78,6 +86,9 @@ public:
 
 private:
     void finishCurrent();
+    void fadeOut();
+    // The shown toast is this one: kept, held again at full opacity.
+    bool keepIfSame(const std::string& key);
     void start();
     void placeBox();
 
@@ -90,6 +101,9 @@ private:
     std::string location_;
     float offsetY_ = 0;
     bool isIndicator_ = false;
+    bool held_ = false;
+    // What the shown toast was made of, to know it again.
+    std::string shownKey_;
 };
 
 }  // namespace okey

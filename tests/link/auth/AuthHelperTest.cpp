@@ -254,12 +254,16 @@ TEST_F(AuthHelperTest, UserInformationReplacesTheUserAndTheGameConstants) {
         {"refused", R"({"status":false,"message":"yok"})", false, {{"_id", "u1"}, {"coin", 98}}, {}, {"error yok 3000"}},
         {"no user object", R"({"status":true,"data":{"user":[]}})", false, {{"_id", "u1"}, {"coin", 98}}, {},
          {"error Could not be connected to server. PLease check your internet connection. 3000"}},
+        // No retry follows a failed refresh: its error is one of the default length.
+        {"network failure", "", false, {{"_id", "u1"}, {"coin", 98}}, {},
+         {"hide", "error Could not be connected to server. PLease check your internet connection. 3000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         toasts.clear();
         gameStatics.clear();
-        reply(c.body);
+        if (c.body.empty()) replyWith(HttpReply::closeConnection());
+        else reply(c.body);
         std::vector<json> fired;
         plat::ScopedConnection listen;
         {
@@ -271,7 +275,12 @@ TEST_F(AuthHelperTest, UserInformationReplacesTheUserAndTheGameConstants) {
         runtime.advance(0);
 
         auto req = server.lastRequest();
-        EXPECT_EQ(server.requestCount(), before + 1);
+        // A connection closed without a reply may be tried once more by the HTTP layer.
+        if (c.body.empty()) {
+            EXPECT_GE(server.requestCount(), before + 1);
+        } else {
+            EXPECT_EQ(server.requestCount(), before + 1);
+        }
         EXPECT_EQ(req->method, "GET");
         EXPECT_EQ(req->path, "/api/users/info/");
         EXPECT_EQ(fields(*req).at("token"), "tok");

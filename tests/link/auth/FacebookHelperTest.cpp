@@ -113,8 +113,8 @@ TEST_F(FacebookHelperTest, ServerRefusalAndNetworkFailureAreShownWithoutRetry) {
     facebook.login();
     social.answerProfile(ALI);
     settle();
-    EXPECT_EQ(toasts.back(),
-              "error Could not be connected to server. PLease check your internet connection. (infinite)");
+    // No retry: the error is one of the default length, not a held one.
+    EXPECT_EQ(toasts.back(), "error Could not be connected to server. PLease check your internet connection. 3000");
     EXPECT_FALSE(auth.retryPending());
     runtime.advance(2 * AuthHelper::RETRY_MS);
     pumpFor(runtime, 30);

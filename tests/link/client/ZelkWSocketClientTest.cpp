@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -94,6 +95,43 @@ TEST_F(RealtimeClient, ConnectsWithTheTokenInTheQueryAndNeverLogsIt) {
     client.send(RQ::LEAVE_ROOM);
     ASSERT_FALSE(logs.empty());
     for (const std::string& line : logs) EXPECT_EQ(line.find(TOKEN), std::string::npos) << line;
+}
+
+TEST_F(RealtimeClient, TheConnectingIndicatorLastsAsLongAsItsAttempt) {
+    using Notice = ZelkWSocketClient::Notice;
+    const Calls shown{"indicator Bağlantı Sağlanıyor"};
+    const Calls ended{"indicator Bağlantı Sağlanıyor", "hideIndicator"};
+    struct Case {
+        const char* name;
+        Notice notice;
+        std::function<void()> outcome;
+        Calls lines;
+    } cases[] = {
+        {"confirmed", Notice::Indicator, [&] { server.open(); }, ended},
+        {"failed", Notice::Indicator, [&] { server.drop(); }, ended},
+        {"refused by the server",
+         Notice::Indicator,
+         [&] {
+             server.accept();
+             server.send(R"(0{"sid":"s2","upgrades":[],"pingInterval":25000,"pingTimeout":5000})");
+             server.send(R"(44"unauthorized")");
+         },
+         ended},
+        {"closed on purpose", Notice::Indicator, [&] { client.disconnect(); }, ended},
+        // Behind the retry dialog: nothing shown, nothing to end.
+        {"quiet, confirmed", Notice::Quiet, [&] { server.open(); }, {}},
+        {"quiet, failed", Notice::Quiet, [&] { server.drop(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.lines.clear();
+        ASSERT_TRUE(client.connect(URL, TOKEN, c.notice));
+        EXPECT_EQ(shell.lines, c.notice == Notice::Quiet ? Calls{} : shown) << "up while the attempt runs";
+        c.outcome();
+        EXPECT_EQ(shell.lines, c.lines);
+        client.disconnect();
+        EXPECT_EQ(shell.lines, c.lines) << "ended once";
+    }
 }
 
 TEST_F(RealtimeClient, NeverConnectsWithoutAToken) {

@@ -25,6 +25,7 @@ struct FakeScreens : IScreenInfo {
 struct FakeDialogs : IConnectionDialogs {
     explicit FakeDialogs(ShellLog& l) : log(l) {}
     void showIndicator(const std::string& text) override { log.lines.push_back("indicator " + text); }
+    void hideIndicator() override { log.lines.push_back("hideIndicator"); }
     void showErrorToast(const std::string& text) override { log.lines.push_back("error " + text); }
     ShellLog& log;
 };

@@ -158,7 +158,8 @@ TEST_F(IoInterop, ConnectsWithTheTokenAndIsConfirmed) {
     ASSERT_TRUE(peer->hasLine("CONNECTION ", &line));
     EXPECT_EQ(json::parse(line.substr(11)), (json{{"EIO", "3"}, {"transport", "websocket"}, {"token", TOKEN}}));
     EXPECT_EQ(listener.calls, Calls{"onConnectDone 0"});
-    EXPECT_EQ(shell.lines, Calls{"indicator Bağlantı Sağlanıyor"});
+    // The connecting indicator ends with the wait.
+    EXPECT_EQ(shell.lines, (Calls{"indicator Bağlantı Sağlanıyor", "hideIndicator"}));
 }
 
 TEST_F(IoInterop, EventsBothWaysWithEveryKindOfPayload) {

@@ -2,6 +2,7 @@
 // realtime connection (socket.io 2.x). Modules in modules/ add the endpoints
 // and events of each screen; see README.md for the contract.
 'use strict';
+const fs = require('fs');
 const http = require('http');
 const crypto = require('crypto');
 const querystring = require('querystring');
@@ -19,6 +20,9 @@ function seededRandom(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
   next.int = (n) => Math.floor(next() * n);
+  // Its position, to go on from there after a restart.
+  next.position = () => a;
+  next.moveTo = (position) => { a = (Number(position) >>> 0) || 1; };
   next.shuffle = (list) => {
     for (let i = list.length - 1; i > 0; i--) {
       const j = next.int(i + 1);
@@ -80,6 +84,7 @@ function createServer(options = {}) {
   const eventHandlers = new Map();
   const connectHooks = [];
   const disconnectHooks = [];
+  const keptParts = new Map();  // name -> { save, load }
 
   const ctx = {
     options: opts,
@@ -137,6 +142,34 @@ function createServer(options = {}) {
     userOfToken(token) {
       const id = typeof token === 'string' ? ctx.tokens.get(token) : undefined;
       return id ? ctx.users.get(id) || null : null;
+    },
+
+    // What a module keeps across a restart (--state FILE): save() gives
+    // plain JSON, load(saved) takes it back before the server listens.
+    keep(name, part) {
+      if (keptParts.has(name)) throw new Error(`state part ${name} is kept twice`);
+      keptParts.set(name, part);
+    },
+    // The users, their tokens, the random's position and the modules' parts,
+    // written whole (a new file renamed over the old one).
+    saveState(file) {
+      const parts = {};
+      for (const [name, part] of keptParts) parts[name] = part.save();
+      const state = { version: 1, rng: ctx.rng.position(), users: [...ctx.users.values()], tokens: [...ctx.tokens], parts };
+      fs.writeFileSync(file + '.new', JSON.stringify(state));
+      fs.renameSync(file + '.new', file);
+    },
+    // False when there is no such file yet; a file that is not a state
+    // stops the server rather than starting it half restored.
+    loadState(file) {
+      if (!fs.existsSync(file)) return false;
+      const state = JSON.parse(fs.readFileSync(file, 'utf8'));
+      if (!state || state.version !== 1) throw new Error(`${file} is no state of this server`);
+      ctx.rng.moveTo(state.rng);
+      for (const user of state.users || []) ctx.users.set(user._id, user);
+      for (const [token, id] of state.tokens || []) ctx.tokens.set(token, id);
+      for (const [name, part] of keptParts) if (state.parts && state.parts[name] !== undefined) part.load(state.parts[name]);
+      return true;
     },
   };
 

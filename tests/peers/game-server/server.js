@@ -1,7 +1,9 @@
-// The local game server: `node server.js [--port N] [--seed S] [--turn-ms MS] [--quick-bots] [--verbose]`.
-// Listens on 127.0.0.1 only and prints "PORT <n>" once listening. It exits
-// when its standard input ends (so a test or a script that started it never
-// leaves it behind) or on SIGTERM/SIGINT.
+// The local game server: `node server.js [--port N] [--seed S] [--turn-ms MS] [--quick-bots] [--verbose]
+// [--state FILE]`. Listens on 127.0.0.1 only and prints "PORT <n>" once
+// listening. It exits when its standard input ends (so a test or a script
+// that started it never leaves it behind) or on SIGTERM/SIGINT. With
+// --state it starts from FILE when there is one and writes it as it exits,
+// so a restart keeps the players, their tokens and their tables.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,6 +21,7 @@ function parseArgs(argv) {
       case '--quick-bots': opts.quickBots = true; break;
       case '--verbose': opts.verbose = true; break;
       case '--no-stdin': opts.noStdin = true; break;
+      case '--state': opts.state = String(value()); break;
       default: process.stderr.write(`unknown option ${argv[i]}\n`); process.exit(2);
     }
   }
@@ -30,6 +33,10 @@ const ctx = createServer(opts);
 const dir = path.join(__dirname, 'modules');
 for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.js')).sort()) {
   require(path.join(dir, file))(ctx);
+}
+if (opts.state) {
+  if (ctx.loadState(opts.state)) ctx.log('state restored from', opts.state);
+  process.on('exit', () => ctx.saveState(opts.state));
 }
 ctx.listen().then((port) => process.stdout.write(`PORT ${port}\n`));
 

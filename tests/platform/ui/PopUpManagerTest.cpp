@@ -122,3 +122,41 @@ TEST_F(PopUpManagerTest, TopLayerStaysAboveScreensAndPopUps) {
     pm().addPopUp(std::make_unique<Panel>());
     EXPECT_EQ(stage.getChildAt(-1), top);
 }
+
+TEST_F(PopUpManagerTest, AModalPopUpAndItsOverlayGoTogether) {
+    EXPECT_FALSE(pm().hasModalPopUp());
+    int released = 0;
+    auto* plain = pm().addPopUp(std::make_unique<Panel>(), false);
+    EXPECT_FALSE(pm().hasModalPopUp()) << "a pop-up without an overlay holds nothing";
+    DisplayRef<Panel> dialog(pm().addPopUp(std::make_unique<Panel>(&released)));
+    EXPECT_TRUE(pm().hasModalPopUp());
+    DisplayObjectContainer* layer = dialog->parent();
+    ASSERT_NE(layer, nullptr);
+    DisplayRef<DisplayObject> overlay(layer->getChildAt(layer->getChildIndex(dialog.get()) - 1));
+    ASSERT_TRUE(overlay);
+
+    // Taken away alone behind the manager's back: the dialog goes with it,
+    // once the handler that took it has returned.
+    auto taken = layer->detachChild(overlay.get());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(dialog) << "not from inside the removal";
+    runtime.runDeferred();
+    frames();
+    EXPECT_FALSE(pm().isPopUp(dialog.get()));
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(pm().hasModalPopUp());
+    tap(10, 10);
+    EXPECT_EQ(screenTaps, 1) << "nothing left to take the touches";
+
+    // Removed the ordinary ways, the two still go together, and nothing else goes.
+    auto* second = pm().addPopUp(std::make_unique<Panel>());
+    const int before = layer->numChildren();
+    pm().removePopUp(second);
+    runtime.runDeferred();
+    EXPECT_EQ(layer->numChildren(), before - 2);
+    EXPECT_TRUE(pm().isPopUp(plain));
+    pm().removeAllPopUps();
+    runtime.runDeferred();
+    EXPECT_EQ(pm().popUpCount(), 0);
+}

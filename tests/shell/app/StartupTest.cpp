@@ -7,6 +7,7 @@
 #include "link/rest/URLPool.h"
 #include "platform/anim/Juggler.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/gl/Snapshot.h"
 #include "platform/display/Stage.h"
@@ -20,6 +21,7 @@
 #include "shell/toast/Toast.h"
 #include "platform/ui/Callout.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopUpManager.h"
 #include "platform/ui/TabBar.h"
 
 using nlohmann::json;
@@ -279,27 +281,49 @@ TEST_F(StartupTest, KeptClientSettingsAreNotOverwrittenAndRuleTheSounds) {
 }
 
 TEST_F(StartupTest, BackKeyOnEachScreen) {
+    enum class PopUp { None, Modal, Plain };
     struct Case {
         const char* root;  // nullptr: before the first screen
         const char* pushed;
+        PopUp popUp;
         const char* afterBack;
     } cases[] = {
-        {nullptr, nullptr, ""},
-        {"EnteranceScreen", nullptr, "EnteranceScreen"},
-        {"MainStackScreen", nullptr, "MainStackScreen"},
-        {"MainStackScreen", "TutorialScreen", "MainStackScreen"},
-        {"MainStackScreen", "GameScreen", "GameScreen"},
+        {nullptr, nullptr, PopUp::None, ""},
+        {"EnteranceScreen", nullptr, PopUp::None, "EnteranceScreen"},
+        {"MainStackScreen", nullptr, PopUp::None, "MainStackScreen"},
+        {"MainStackScreen", "TutorialScreen", PopUp::None, "MainStackScreen"},
+        {"MainStackScreen", "GameScreen", PopUp::None, "GameScreen"},
+        // Beneath a modal dialog (the retry dialog, say) the key does nothing:
+        // the dialog stays whole, over its overlay.
+        {"MainStackScreen", "TutorialScreen", PopUp::Modal, "TutorialScreen"},
+        {"MainStackScreen", nullptr, PopUp::Modal, "MainStackScreen"},
+        {"MainStackScreen", "TutorialScreen", PopUp::Plain, "MainStackScreen"},
     };
     start();
     ASSERT_TRUE(loadAssets());
+    auto& popUps = plat::ui::PopUpManager::instance();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.root ? c.root : "none");
+        SCOPED_TRACE(std::string(c.root ? c.root : "none") + " " + (c.pushed ? c.pushed : "") + " " +
+                     std::to_string(static_cast<int>(c.popUp)));
+        popUps.removeAllPopUps();
         if (c.root) ScreenPool::registerScreens(app(), c.root);
         if (c.pushed) ScreenPool::pushScreen(c.pushed);
+        plat::DisplayRef<plat::DisplayObject> dialog;
+        if (c.popUp != PopUp::None) {
+            auto box = std::make_unique<plat::Quad>(200, 100, 0x333333);
+            dialog = popUps.addPopUp(std::move(box), c.popUp == PopUp::Modal, true);
+        }
+        const int children = dialog && dialog->parent() ? dialog->parent()->numChildren() : 0;
         EXPECT_TRUE(back()) << "the back key must never leave the application";
         runtime.advance(16);
         EXPECT_EQ(app().activeScreenID(), c.afterBack);
+        if (c.popUp == PopUp::Modal) {
+            ASSERT_TRUE(dialog && popUps.isPopUp(dialog.get()));
+            EXPECT_EQ(dialog->parent()->numChildren(), children) << "its overlay still under it";
+            EXPECT_TRUE(popUps.isTopLevelPopUp(dialog.get()));
+        }
     }
+    popUps.removeAllPopUps();
 }
 
 TEST_F(StartupTest, BackgroundAndReturnWithEachSoundSetting) {

@@ -99,8 +99,8 @@ TEST_F(ToastTest, KindsTintTheirBoxAndGlowAndHangFromTheTop) {
     }
 }
 
-TEST_F(ToastTest, InfiniteAndZeroDurationsFadeInAndStraightOutAgain) {
-    for (double duration : {0.0, Toast::INFINITE_DURATION, -5.0}) {
+TEST_F(ToastTest, ZeroAndNegativeDurationsFadeInAndStraightOutAgain) {
+    for (double duration : {0.0, -5.0}) {
         toast().info("Bağlanıyor...", duration);
         shown();
         plat::DisplayRef<plat::ui::LayoutGroup> box = toast().box();
@@ -108,15 +108,80 @@ TEST_F(ToastTest, InfiniteAndZeroDurationsFadeInAndStraightOutAgain) {
         EXPECT_TRUE(onStage(box)) << duration;
         at(560);
         EXPECT_LT(box->alpha(), 1) << duration << ": no hold";
-        toast().hideIndicator();  // changes nothing shown
+        toast().hideIndicator();  // a finite toast keeps its own timeline
         EXPECT_TRUE(onStage(box)) << duration;
         at(1024);
         EXPECT_FALSE(onStage(box)) << duration << ": about one second in all";
     }
 }
 
+TEST_F(ToastTest, AnInfiniteToastStaysAtFullOpacityUntilHiddenOrReplaced) {
+    // Hidden: it fades out over the fade's length and goes.
+    toast().error("Sunucuya bağlanılamadı!", Toast::INFINITE_DURATION);
+    shown();
+    plat::DisplayRef<plat::ui::LayoutGroup> box = toast().box();
+    EXPECT_TRUE(toast().holding());
+    for (int64_t t : {512, 1024, 5000, 5016, 60000}) {
+        at(t);
+        ASSERT_TRUE(onStage(box)) << t;
+        EXPECT_FLOAT_EQ(box->alpha(), 1) << t << " ms: held";
+    }
+    toast().hideIndicator();
+    EXPECT_FALSE(toast().holding());
+    at(60256);
+    ASSERT_TRUE(onStage(box));
+    EXPECT_NEAR(box->alpha(), 0.5f, 0.15f) << "half way through the fade-out";
+    at(60528);
+    EXPECT_FALSE(onStage(box)) << "gone 0.5 s after the hide";
+    EXPECT_EQ(toast().box(), nullptr);
+
+    // Replaced: at once, and the new toast runs its own timeline.
+    toast().indicator("Bağlantı Sağlanıyor", Toast::INFINITE_DURATION);
+    frames(600);
+    plat::DisplayRef<plat::ui::LayoutGroup> held = toast().box();
+    plat::DisplayRef<AlphaQuad> overlay = toast().overlay();
+    ASSERT_TRUE(onStage(held));
+    toast().info("Sunucu bağlantısı sağlandı. ");
+    EXPECT_FALSE(onStage(held));
+    shown();
+    frames(250);
+    EXPECT_FALSE(overlay) << "the held indicator's overlay lifts with it";
+    toast().hideIndicator();  // the shown toast is finite: nothing changes
+    at(3984);
+    EXPECT_TRUE(onStage(toast().box()));
+
+    // A wait that goes on (a retry failed again): hidden and shown again as
+    // it was, the same box stays and is held again, with no new fade-in.
+    toast().error("Sunucuya bağlanılamadı!", Toast::INFINITE_DURATION);
+    frames(600);
+    plat::DisplayRef<plat::ui::LayoutGroup> again = toast().box();
+    toast().hideIndicator();
+    frames(32);
+    toast().error("Sunucuya bağlanılamadı!", Toast::INFINITE_DURATION);
+    EXPECT_EQ(toast().box(), again.get());
+    EXPECT_TRUE(toast().holding());
+    for (int i = 0; i < 40; ++i) {
+        frames(16);
+        ASSERT_TRUE(onStage(again));
+        EXPECT_GT(again->alpha(), 0.8f) << "no blink";
+    }
+    EXPECT_FLOAT_EQ(again->alpha(), 1);
+    toast().error("Başka bir şey", Toast::INFINITE_DURATION);
+    EXPECT_FALSE(onStage(again)) << "another message is another toast";
+    toast().hideIndicator();
+    frames(600);
+
+    // Hidden in the frame it was shown: it never appears.
+    toast().indicator("Giriş yapılıyor...", Toast::INFINITE_DURATION);
+    plat::DisplayRef<plat::ui::LayoutGroup> unseen = toast().box();
+    toast().hideIndicator();
+    frames();
+    EXPECT_FALSE(unseen);
+    EXPECT_EQ(toast().overlay(), nullptr);
+}
+
 TEST_F(ToastTest, IndicatorDimsTheScreenAndTakesItsTouchesUntilItsOverlayHasFaded) {
-    toast().indicator("Oyun Aranıyor...", Toast::INFINITE_DURATION);
+    toast().indicator("Oyun Aranıyor...");
     shown();
     at(16);
     plat::DisplayRef<AlphaQuad> overlay = toast().overlay();

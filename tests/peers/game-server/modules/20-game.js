@@ -768,6 +768,33 @@ module.exports = (ctx) => {
     });
   });
 
+  // Across a restart (--state): the tables as they stood. Nobody is
+  // connected when the server comes back, so each player is away as after a
+  // lost connection: a game waits for them (paused, with the turn's time
+  // spent kept) until they recover it or the grace gives their seat to a bot.
+  ctx.keep('game', {
+    save: () => ({
+      roomSerial, botSerial,
+      rooms: [...rooms.values()].map(({ timers, waitingBot, ...room }) => Object.assign(JSON.parse(JSON.stringify(room)), {
+        spentBeforePause: room.state === 'playing' && !room.paused ? Date.now() - room.turnStartedAt : room.spentBeforePause || 0,
+      })),
+    }),
+    load: (saved) => {
+      roomSerial = saved.roomSerial || 0;
+      botSerial = saved.botSerial || 0;
+      for (const record of saved.rooms || []) {
+        const room = Object.assign(record, { timers: new Set(), waitingBot: null, token: 0 });
+        rooms.set(room.id, room);
+        if (['preparing', 'playing', 'between'].includes(room.state)) {
+          room.paused = true;
+          for (const p of humans(room)) { p.away = true; awaitReturn(room, p.slot); }
+        } else if (room.state === 'waiting') {
+          for (const p of humans(room)) vacate(room, p.slot);
+        }
+      }
+    },
+  });
+
   ctx.game = {
     rooms, events, timing,
     createRoom, joinRoom, quickJoin, addBot, roomOfUser, roomRecord, scoreSheet,
