@@ -153,8 +153,14 @@ void handle(const BillingPurchase& p) {
         case PurchaseState::Purchasing: return;
         case PurchaseState::Deferred: {
             bool late = false;
-            PurchaseLedger::rememberDeferred(p.transactionId, ownerOf(p, &late));
-            if (late) PurchaseLedger::forgetUnreported(p.productId);
+            const std::string owner = ownerOf(p, &late);
+            if (!p.transactionId.empty()) {
+                PurchaseLedger::rememberDeferred(p.transactionId, owner);
+                if (late) PurchaseLedger::forgetUnreported(p.productId);
+            } else {
+                // No id to know its approval by: the product's report to come is the asker's.
+                PurchaseLedger::rememberUnreported(p.productId, owner);
+            }
             endInFlight();
             hideIndicator();
             Toast::getInstance().show(StoreTexts::inLanguage(StoreTexts::WAITING_FOR_APPROVAL), DEFERRED_TOAST_MS);

@@ -367,6 +367,26 @@ TEST_F(InApppPurchaseTest, APurchaseIsCreditedOnlyToThePlayerItWasMadeFor) {
     EXPECT_EQ(keys, (std::set<std::string>{a.key, deferredId}));
 }
 
+// A store may put a purchase off without giving it an id yet (it gets one
+// when approved): the approval is still the asker's.
+TEST_F(InApppPurchaseTest, APutOffPurchaseWithoutAnIdIsStillItsBuyersWhenApproved) {
+    start();
+    billing->outcomes = {FakeBilling::Outcome::Silent};
+    InApppPurchase::buyItem("com.brevalon.50m");
+    billing->reportTogether({{"com.brevalon.50m", "", PurchaseState::Deferred, {}}});
+    frames();
+    EXPECT_FALSE(InApppPurchase::purchaseInFlight());
+    signInAs("B");
+    const auto approved = billing->sellUnseen("com.brevalon.50m");
+    billing->reportTogether({approved});
+    frames();
+    EXPECT_TRUE(credits.empty());
+    EXPECT_EQ(ledger("pending")[approved.transactionId]["userId"], "A");
+    signInAs("A");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].key, approved.transactionId);
+}
+
 // Records kept before the player was: bound to the first player they are
 // A purchase the store reports only after the taps were taken again is the
 // player's who asked for it, even when another player has signed in by then,
