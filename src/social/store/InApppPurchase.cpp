@@ -181,7 +181,8 @@ void handle(const BillingPurchase& p) {
         case PurchaseState::Cancelled: {
             bool late = false;
             ownerOf(p, &late);
-            if (late) PurchaseLedger::forgetUnreported(p.productId);
+            // A restore brings back old purchases, not the one still awaited.
+            if (late && p.state != PurchaseState::Restored) PurchaseLedger::forgetUnreported(p.productId);
             endInFlight();
             hideIndicator();
             PurchaseLedger::forgetDeferred(p.transactionId);

@@ -73,7 +73,8 @@ public:
     // A put-off purchase that ended without a purchase (declined, cancelled).
     static void forgetDeferred(const std::string& transactionId);
     // The player who asked for a purchase of the product that the store had
-    // not reported on when the taps were taken again; until its report.
+    // not reported on when the taps were taken again, or put off without an
+    // id; until its report.
     static void rememberUnreported(const std::string& productId, const std::string& userId);
     static std::string unreportedOwner(const std::string& productId);
     static void forgetUnreported(const std::string& productId);

@@ -412,6 +412,9 @@ TEST_F(InApppPurchaseTest, APurchaseReportedAfterItsTimeOutIsStillItsBuyers) {
             listen();
             start();  // the store reports what it holds
         } else {
+            // An old purchase of the same pack restored meanwhile is not the one awaited.
+            billing->reportTogether({{"com.brevalon.10m", "R1", PurchaseState::Restored, {}}});
+            frames();
             billing->reportTogether({late});
             frames();
         }
