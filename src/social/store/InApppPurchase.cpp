@@ -66,12 +66,18 @@ void hideIndicator() { Toast::getInstance().hideIndicator(); }
 
 // The player a reported purchase was made for: the one who asked for the
 // purchase under way, the one who asked for a purchase the store put off,
-// else whoever is signed in (empty: not known yet).
-std::string ownerOf(const BillingPurchase& p) {
+// the one who asked for one the store did not report on in time (`late`
+// says so), else whoever is signed in (empty: not known yet).
+std::string ownerOf(const BillingPurchase& p, bool* late = nullptr) {
     State& s = state();
+    if (late) *late = false;
     if (s.inFlightActive && !s.inFlightBuyer.empty() && (p.productId.empty() || p.productId == s.inFlight))
         return s.inFlightBuyer;
     if (auto deferred = PurchaseLedger::deferredOwner(p.transactionId); !deferred.empty()) return deferred;
+    if (auto buyer = PurchaseLedger::unreportedOwner(p.productId); !buyer.empty()) {
+        if (late) *late = true;
+        return buyer;
+    }
     return InApppPurchase::signedInPlayer();
 }
 
@@ -145,12 +151,21 @@ void onPurchased(const BillingPurchase& p, const std::string& owner) {
 void handle(const BillingPurchase& p) {
     switch (p.state) {
         case PurchaseState::Purchasing: return;
-        case PurchaseState::Deferred:
-            PurchaseLedger::rememberDeferred(p.transactionId, ownerOf(p));
+        case PurchaseState::Deferred: {
+            bool late = false;
+            const std::string owner = ownerOf(p, &late);
+            if (!p.transactionId.empty()) {
+                PurchaseLedger::rememberDeferred(p.transactionId, owner);
+                if (late) PurchaseLedger::forgetUnreported(p.productId);
+            } else {
+                // No id to know its approval by: the product's report to come is the asker's.
+                PurchaseLedger::rememberUnreported(p.productId, owner);
+            }
             endInFlight();
             hideIndicator();
             Toast::getInstance().show(StoreTexts::inLanguage(StoreTexts::WAITING_FOR_APPROVAL), DEFERRED_TOAST_MS);
             return;
+        }
         case PurchaseState::Purchased: {
             const std::string owner = ownerOf(p);
             endInFlight();
@@ -163,12 +178,17 @@ void handle(const BillingPurchase& p) {
         case PurchaseState::Restored:
         case PurchaseState::Removed:
         case PurchaseState::NotAllowed:
-        case PurchaseState::Cancelled:
+        case PurchaseState::Cancelled: {
+            bool late = false;
+            ownerOf(p, &late);
+            // A restore brings back old purchases, not the one still awaited.
+            if (late && p.state != PurchaseState::Restored) PurchaseLedger::forgetUnreported(p.productId);
             endInFlight();
             hideIndicator();
             PurchaseLedger::forgetDeferred(p.transactionId);
             finishWithStore(p);
             return;
+        }
     }
 }
 
@@ -274,6 +294,8 @@ void InApppPurchase::purchase(const std::string& productId, bool notice) {
         plat::Scheduler& scheduler = plat::Runtime::current().scheduler();
         s.inFlightTimeout = plat::ScopedTimer(scheduler, scheduler.setTimeout(PURCHASE_TIMEOUT_MS, [] {
             plat::Logger::warning("store purchase: no report from the store; taps are taken again");
+            // A report may still come, after another player has signed in: it is the asker's.
+            PurchaseLedger::rememberUnreported(state().inFlight, state().inFlightBuyer);
             endInFlight();
             hideIndicator();
         }));

@@ -18,6 +18,7 @@ const char* const INVENTORY = "inventory";
 const char* const PENDING = "pending";
 const char* const CREDITED = "credited";
 const char* const DEFERRED = "deferred";
+const char* const UNREPORTED = "unreported";
 
 nlohmann::json objectSection(const char* name) {
     nlohmann::json v = PurchaseLedger::store().get(name);
@@ -137,6 +138,11 @@ StorePurchase PurchaseLedger::record(const plat::BillingPurchase& purchase, cons
         nlohmann::json deferred = objectSection(DEFERRED);
         if (deferred.erase(p.transactionId) > 0) store().set(DEFERRED, std::move(deferred));
     }
+    if (!userId.empty()) {
+        nlohmann::json unreported = objectSection(UNREPORTED);
+        if (text(unreported, p.productId.c_str()) == userId && unreported.erase(p.productId) > 0)
+            store().set(UNREPORTED, std::move(unreported));
+    }
     nlohmann::json inv = objectSection(INVENTORY);
     inv[p.productId] = count(p.productId) + 1;
     store().set(INVENTORY, std::move(inv));
@@ -188,6 +194,28 @@ void PurchaseLedger::forgetDeferred(const std::string& transactionId) {
     nlohmann::json deferred = objectSection(DEFERRED);
     if (deferred.erase(transactionId) == 0) return;
     store().set(DEFERRED, std::move(deferred));
+    flush();
+}
+
+void PurchaseLedger::rememberUnreported(const std::string& productId, const std::string& userId) {
+    if (productId.empty() || userId.empty()) return;
+    nlohmann::json unreported = objectSection(UNREPORTED);
+    if (text(unreported, productId.c_str()) == userId) return;
+    unreported[productId] = userId;
+    store().set(UNREPORTED, std::move(unreported));
+    flush();
+}
+
+std::string PurchaseLedger::unreportedOwner(const std::string& productId) {
+    if (productId.empty()) return {};
+    return text(objectSection(UNREPORTED), productId.c_str());
+}
+
+void PurchaseLedger::forgetUnreported(const std::string& productId) {
+    if (productId.empty()) return;
+    nlohmann::json unreported = objectSection(UNREPORTED);
+    if (unreported.erase(productId) == 0) return;
+    store().set(UNREPORTED, std::move(unreported));
     flush();
 }
 

@@ -3,7 +3,9 @@
 // each product reached the purchased state and wait for the server's credit
 // (`inventory`), every such purchase with the store's proof and the player it
 // was made for until the store has been told it is handled (`pending`), the
-// player of each purchase the store has put off (`deferred`), and every
+// player of each purchase the store has put off (`deferred`), the player who
+// asked for a purchase the store did not report on in time (`unreported`,
+// by product), and every
 // purchase ever credited (`credited`), so that one store transaction is
 // credited once however often and however late the store reports it. Every
 // change is written through at once; the store's files are replaced
@@ -70,6 +72,12 @@ public:
     static std::string deferredOwner(const std::string& transactionId);
     // A put-off purchase that ended without a purchase (declined, cancelled).
     static void forgetDeferred(const std::string& transactionId);
+    // The player who asked for a purchase of the product that the store had
+    // not reported on when the taps were taken again, or put off without an
+    // id; until its report.
+    static void rememberUnreported(const std::string& productId, const std::string& userId);
+    static std::string unreportedOwner(const std::string& productId);
+    static void forgetUnreported(const std::string& productId);
     // The server credited it: remembered as credited and its count consumed.
     static void markCredited(const std::string& key);
     // The store was told: the record goes (its key stays among the credited for good).

@@ -367,7 +367,75 @@ TEST_F(InApppPurchaseTest, APurchaseIsCreditedOnlyToThePlayerItWasMadeFor) {
     EXPECT_EQ(keys, (std::set<std::string>{a.key, deferredId}));
 }
 
+// A store may put a purchase off without giving it an id yet (it gets one
+// when approved): the approval is still the asker's.
+TEST_F(InApppPurchaseTest, APutOffPurchaseWithoutAnIdIsStillItsBuyersWhenApproved) {
+    start();
+    billing->outcomes = {FakeBilling::Outcome::Silent};
+    InApppPurchase::buyItem("com.brevalon.50m");
+    billing->reportTogether({{"com.brevalon.50m", "", PurchaseState::Deferred, {}}});
+    frames();
+    EXPECT_FALSE(InApppPurchase::purchaseInFlight());
+    signInAs("B");
+    const auto approved = billing->sellUnseen("com.brevalon.50m");
+    billing->reportTogether({approved});
+    frames();
+    EXPECT_TRUE(credits.empty());
+    EXPECT_EQ(ledger("pending")[approved.transactionId]["userId"], "A");
+    signInAs("A");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].key, approved.transactionId);
+}
+
 // Records kept before the player was: bound to the first player they are
+// A purchase the store reports only after the taps were taken again is the
+// player's who asked for it, even when another player has signed in by then,
+// in this run or after a restart.
+TEST_F(InApppPurchaseTest, APurchaseReportedAfterItsTimeOutIsStillItsBuyers) {
+    for (const bool restartFirst : {false, true}) {
+        SCOPED_TRACE(restartFirst ? "reported at the next start" : "reported late in the run");
+        restartClient();
+        account = FakeStoreAccount{};
+        PurchaseLedger::store().clear();
+        holdToken("A");
+        listen();
+        start();
+        billing->outcomes = {FakeBilling::Outcome::Silent};
+        InApppPurchase::buyItem("com.brevalon.10m");
+        frames(InApppPurchase::PURCHASE_TIMEOUT_MS);
+        ASSERT_FALSE(InApppPurchase::purchaseInFlight());
+        signInAs("B");
+        const auto late = billing->sellUnseen("com.brevalon.10m");
+        if (restartFirst) {
+            restartClient();
+            holdToken("B");
+            listen();
+            start();  // the store reports what it holds
+        } else {
+            // An old purchase of the same pack restored meanwhile is not the one awaited.
+            billing->reportTogether({{"com.brevalon.10m", "R1", PurchaseState::Restored, {}}});
+            frames();
+            billing->reportTogether({late});
+            frames();
+        }
+        EXPECT_TRUE(credits.empty());
+        EXPECT_EQ(ledger("pending")[late.transactionId]["userId"], "A");
+
+        // B's own purchase of the same pack is B's.
+        InApppPurchase::buyItem("com.brevalon.10m");
+        frames();
+        ASSERT_EQ(credits.size(), 1u);
+        EXPECT_EQ(credits[0].userId, "B");
+
+        signInAs("A");
+        ASSERT_EQ(credits.size(), 2u);
+        EXPECT_EQ(credits[1].key, late.transactionId);
+        EXPECT_EQ(credits[1].userId, "A");
+        // Used once: nothing of it is left to take a later purchase.
+        EXPECT_TRUE(ledger("unreported").is_null() || ledger("unreported").empty());
+    }
+}
+
 // sent for, and from then on that player's only.
 TEST_F(InApppPurchaseTest, AnOlderRecordWithoutAPlayerIsBoundToTheFirstPlayerItIsSentFor) {
     const auto held = billing->sellUnseen("com.brevalon.1m800k");

@@ -374,6 +374,18 @@ TEST_F(StoreServerTest, ACreditFailingThenSucceedingWithinTheRun) {
     EXPECT_EQ(requestsFor("T1"), 3);
 }
 
+// The server's switch back to "ok" calls off refusals still to come.
+TEST_F(StoreServerTest, TheServerSwitchedBackToOkCreditsTheNextPurchase) {
+    startClient();
+    testSwitch({{"credit", "fail-3"}});
+    testSwitch({{"credit", "ok"}});
+    InApppPurchase::buyItem("com.brevalon.50k");
+    frames();
+    waitForCredit();
+    EXPECT_EQ(serverState()["credited"], nlohmann::json({{"T1", "com.brevalon.50k"}}));
+    EXPECT_EQ(account.finishCount("T1"), 1);
+}
+
 TEST_F(StoreServerTest, MoreThanTwoHundredPurchasesAndTheFirstReportedAgain) {
     startClient();
     constexpr int PURCHASES = 201;

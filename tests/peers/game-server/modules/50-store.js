@@ -12,6 +12,7 @@
 //   credit=fail-once       the next credit is refused (nothing credited)
 //   credit=fail-<n>        the next n credits are refused
 //   credit=timeout-once    the next credit is made but never answered
+//   credit=ok              every credit answered again (refusals still to come called off)
 //   reset=1                switches and credits back to the start
 // GET api/test/store answers { requests: [transaction...], credited: { transaction: productId },
 // creditedTo: { transaction: userId } }.
@@ -132,7 +133,8 @@ module.exports = (ctx) => {
     if (f.credit !== undefined) {
       const fails = f.credit === 'fail-once' ? ['', '1'] : /^fail-([1-9][0-9]{0,2})$/.exec(f.credit);
       if (fails) state.failsLeft = Number(fails[1]);
-      else if (f.credit === 'ok' || f.credit === 'timeout-once') state.credit = f.credit;
+      else if (f.credit === 'ok') { state.credit = 'ok'; state.failsLeft = 0; }
+      else if (f.credit === 'timeout-once') state.credit = f.credit;
       else return ctx.fail('unknown credit switch ' + f.credit);
     }
     return ctx.ok({});
