@@ -2,6 +2,8 @@
 // logic, the header, the pages and their slides, quick play, table creation,
 // the open tables, the tournaments and the leaderboard.
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,68 @@ TEST_F(LobbyPagesTest, OnlyTheFrontButtonActsAndCreateTableChecksTheChipsFirst) 
     r->buttonTapped(RollButtons::CREATE_TABLE);
     EXPECT_EQ(toast(), "error: " + RollButtons::NO_CHIPS_FOR_TABLE);
     EXPECT_EQ(find<CreateTablePopUp>(), nullptr);
+}
+
+// The ring on the frame loop, turned by the finger: slow drags and flicks
+// both ways, released near the middle or beyond half the carousel's width.
+// However it was let go, it comes to rest on a quarter turn with the button
+// at the front drawn on top, and that button acts on a tap.
+TEST_F(LobbyPagesTest, AfterAnyReleaseTheRingRestsOnAQuarterTurn) {
+    struct Case {
+        const char* what;
+        float step;     // stage pixels per finger move
+        int moves;
+        int64_t every;  // ms between moves (0: all within one frame)
+    } cases[] = {
+        {"slow drag left", -12, 8, 16},  {"slow drag right", 12, 8, 16},   {"flick left", -45, 3, 0},
+        {"flick right", 45, 3, 0},      {"long flick left", -60, 6, 0},   {"flick right, let go beyond half", 50, 5, 0},
+        {"drag, hold, let go", 20, 4, 16},
+    };
+    constexpr float QUARTER = std::numbers::pi_v<float> / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter(baseUser());
+        RollButtons* r = ring();
+        auto centre = r->button(r->frontIndex())->stageBounds();
+        ASSERT_TRUE(centre);
+        float x = centre->x + centre->width / 2;
+        const float y = centre->y + centre->height / 2;
+        press(x, y);
+        ASSERT_TRUE(r->isDown());
+        for (int i = 0; i < c.moves; ++i) {
+            x += c.step;
+            move(x, y);
+            if (c.every) frames(c.every);
+        }
+        if (std::string(c.what) == "drag, hold, let go") frames(400);
+        release(x, y);
+        frames(2000);
+        const float rest = std::remainder(r->scroll(), QUARTER);
+        EXPECT_NEAR(rest, 0, 1e-3) << "scroll " << r->scroll();
+        EXPECT_EQ(r->thrust(), 0);
+        EXPECT_FALSE(r->isSnapped());
+        // The buttons stand where the ring puts them, the front one on top.
+        int nearest = 0;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(r->button(i)->x(), r->buttonX(i), 0.5f) << i;
+            if (r->buttonY(i) > r->buttonY(nearest)) nearest = i;
+        }
+        EXPECT_EQ(r->frontIndex(), nearest);
+        EXPECT_NEAR(r->buttonX(nearest), 0, 0.5f);
+        // The front button acts.
+        int signalled = 0;
+        plat::ScopedConnection a(r->triggeredSelectRoom.add([&] { ++signalled; }));
+        plat::ScopedConnection b(r->triggeredLeaderboard.add([&] { ++signalled; }));
+        sent();
+        tapCentre(*r->button(nearest));
+        const bool acted = signalled == 1 || !sent().empty() || find<CreateTablePopUp>() != nullptr;
+        EXPECT_TRUE(acted) << "front " << nearest;
+        plat::ui::PopUpManager::instance().removeAllPopUps();
+        Toast::getInstance().hideIndicator();
+        frames(1000);  // the toast's fade
+        top->removeFromParent();
+        runtime.runDeferred();
+    }
 }
 
 // --- table creation -----------------------------------------------------------
