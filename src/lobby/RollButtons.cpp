@@ -21,6 +21,7 @@
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/UserHelper.h"
@@ -277,7 +278,7 @@ void RollButtons::search() {
         enableQuickPlay(true);
     }));
     ZelkWSocketClient::getInstance().send(SocketCodes::REQUEST::JOIN_QUICK_ROOM,
-                                          QuickPlayRules::joinPayload(QuickPlayRules::storedSettings()));
+                                          QuickPlayRules::joinPayload(RoomSettings::stored()));
 }
 
 }  // namespace okey

@@ -24,6 +24,8 @@
 #include "lobby/TableSelectionItemRenderer.h"
 #include "lobby/TournamentLobbySubScreen.h"
 #include "lobby/TournamentStageInfo.h"
+#include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "lobby/TournamentSubScreen.h"
 #include "platform/display/Quad.h"
 #include "panels/ProfileButton.h"
@@ -170,9 +172,11 @@ TEST_F(LobbyPagesTest, PagesSlideLeftGoingDeeperAndRightGoingHome) {
 
 TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
     struct Case {
-        double coin, entry;
+        double coin;
+        json entry;
         bool searches;
-    } cases[] = {{400, 750, false}, {600, 300, true}, {500, 500, true}, {499, 300, false}};
+        std::int64_t sent;
+    } cases[] = {{400, 750, false, 0}, {600, 300, true, 300}, {500, 500, true, 500}, {499, 300, false, 0}};
     for (const Case& c : cases) {
         json user = baseUser();
         user["coin"] = c.coin;
@@ -185,7 +189,7 @@ TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
         if (c.searches) {
             ASSERT_EQ(events.size(), 1u) << c.coin;
             EXPECT_EQ(events[0].code, RQ::JOIN_QUICK_ROOM);
-            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], c.entry);
+            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], c.sent);
             EXPECT_EQ(events[0].payload["roomSettings"]["is_team"], true);
             EXPECT_TRUE(events[0].payload["slotId"].is_null());
             EXPECT_EQ(toast(), "indicator: Oyun Aranıyor...");
@@ -200,6 +204,43 @@ TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
             EXPECT_TRUE(quick->isEnabled());
         }
         plat::ui::PopUpManager::instance().removeAllPopUps();
+        top->removeFromParent();
+        runtime.runDeferred();
+    }
+}
+
+// A stored entry that is no chip amount counts as none: the smallest entry
+// (750) is what quick play checks and sends, and what every other reader of
+// the stored preferences (play again, the settings panel, table creation) gets.
+TEST_F(LobbyPagesTest, AStoredEntryThatIsNoChipAmountCountsAsNone) {
+    struct Case {
+        double coin;
+        json entry;
+        std::optional<std::int64_t> sent;  // nothing: the chips warning
+    } cases[] = {{10000, 1000.6, 750}, {10000, -5, 750},    {10000, "lots", 750}, {10000, 1e300, 750},
+                 {700, 1000.6, std::nullopt}, {10000, 2500.0, 2500}, {10000, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.dump());
+        json user = baseUser();
+        user["coin"] = c.coin;
+        user["table_settings"]["min_coin"] = c.entry;
+        enter(user);
+        sent();
+        tapCentre(*ring()->button(RollButtons::QUICK_PLAY));
+        const auto events = sent();
+        if (c.sent) {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], *c.sent);
+            EXPECT_EQ(RoomSettings::stored().min_coin, *c.sent);
+            EXPECT_EQ(OptionsPool::MIN_COIN(), static_cast<double>(*c.sent));
+        } else {
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(dialog().rfind("Uyarı | Mevcut çip miktarınız", 0), 0u) << dialog();
+            EXPECT_EQ(RoomSettings::stored().min_coin, 750);
+        }
+        plat::ui::PopUpManager::instance().removeAllPopUps();
+        Toast::getInstance().hideIndicator();
+        frames(1000);  // the toast's fade
         top->removeFromParent();
         runtime.runDeferred();
     }

@@ -3,6 +3,7 @@
 // tournament's words and the leaderboard's badges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "lobby/RoomListEntry.h"
 #include "lobby/TournamentState.h"
 #include "lobby/W3cDateTime.h"
+#include "shell/Chips.h"
+#include "shell/RoomSettings.h"
 
 namespace okey::test {
 namespace {
@@ -135,12 +138,23 @@ TEST(QuickPlayRules, ChipsCheckAgainstTheGreaterOfTheFloorAndTheStoredEntry) {
     EXPECT_EQ(QuickPlayRules::requiredChips(6000), 6000);
 }
 
-TEST(QuickPlayRules, WholeChipsRefuseWhatIsNoAmount) {
-    EXPECT_EQ(QuickPlayRules::wholeChips(750), 750);
-    EXPECT_EQ(QuickPlayRules::wholeChips(0), 0);
-    EXPECT_EQ(QuickPlayRules::wholeChips(-1), std::nullopt);
-    EXPECT_EQ(QuickPlayRules::wholeChips(1e300), std::nullopt);
-    EXPECT_EQ(QuickPlayRules::wholeChips(std::nan("")), std::nullopt);
+TEST(Chips, WholeNumbersInRangeAndNothingElse) {
+    struct Case {
+        json value;
+        std::optional<std::int64_t> chips;
+    } cases[] = {
+        {750, 750},         {0, 0},          {2500.0, 2500},           {1250000, 1250000},
+        {9e15, 9000000000000000}, {-1, std::nullopt}, {-5, std::nullopt}, {1000.6, std::nullopt},
+        {1500.5, std::nullopt},   {1e300, std::nullopt}, {9.1e15, std::nullopt}, {"750", std::nullopt},
+        {json(), std::nullopt},   {true, std::nullopt}, {json::array({750}), std::nullopt},
+        {json(std::uint64_t(18446744073709551615ull)), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Chips::whole(c.value), c.chips) << c.value.dump();
+        if (c.value.is_number()) EXPECT_EQ(QuickPlayRules::wholeChips(c.value.get<double>()), c.chips) << c.value.dump();
+    }
+    EXPECT_EQ(Chips::whole(std::nan("")), std::nullopt);
+    EXPECT_EQ(Chips::whole(HUGE_VAL), std::nullopt);
 }
 
 std::vector<std::string> ids(const std::vector<RoomListEntry>& list) {
@@ -154,37 +168,51 @@ TEST(RoomListEntry, SortedByEntryChipsWithEqualEntriesInTheServersOrder) {
         {"id":"a","roomInfo":{"min_coin":6000,"turns":2}},
         {"id":"b","roomInfo":{"min_coin":750}},
         {"id":"c","roomInfo":{}},
-        {"id":"d","roomInfo":{"min_coin":750}},
+        {"id":"d","roomInfo":{"min_coin":750.0}},
         {"id":"e"},
         {"id":"f","roomInfo":{"min_coin":"cheap"}},
         {"id":"g","roomInfo":{"min_coin":1e300}},
         {"id":"h","roomInfo":{"min_coin":-5}},
-        {"id":"b","roomInfo":{"min_coin":1}},
+        {"id":"i","roomInfo":{"min_coin":1000.6}},
+        {"id":"j","roomInfo":{"min_coin":750,"is_team":"yes"}},
+        {"id":"k","roomInfo":{"min_coin":750,"turns":1.5}},
+        {"id":"b","roomInfo":{"min_coin":750,"turns":3}},
         {"roomInfo":{"min_coin":1}},
         "junk"
     ])");
     std::vector<RoomListEntry> rooms = RoomListEntry::readList(list);
     RoomListEntry::sort(rooms);
-    // A missing or unusable fee counts as 0; a room listed twice keeps its first entry.
-    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "e", "f", "g", "h", "b", "d", "a"}));
+    // Options that do not read (no entry fee that is a chip amount, a flag
+    // that is no Boolean, a fraction of a hand, none at all) drop the room;
+    // a room listed twice keeps its first entry.
+    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "b", "d", "a"}));
+    EXPECT_EQ(rooms[1].roomInfo.turns, 0u);
     // The same list in another order: the equal ones follow it.
     json reversed = json::array();
     for (auto it = list.rbegin(); it != list.rend(); ++it) reversed.push_back(*it);
     rooms = RoomListEntry::readList(reversed);
     RoomListEntry::sort(rooms);
-    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"h", "g", "f", "e", "c", "b", "d", "a"}));
+    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "b", "d", "a"}));
+    EXPECT_EQ(rooms[1].roomInfo.turns, 3u);
+    // The list reads options as every received RoomSettings is read.
+    std::string error;
+    for (const json& entry : list) {
+        if (!entry.is_object() || !entry.contains("id") || !entry.contains("roomInfo")) continue;
+        EXPECT_EQ(RoomListEntry::read(entry).has_value(), parseRoomSettings(entry["roomInfo"], error).has_value())
+            << entry.dump();
+    }
 }
 
 TEST(RoomListEntry, SeatsBySeatNumberWithMissingOnesFree) {
     auto e = RoomListEntry::read(json::parse(
-        R"({"id":7,"roomInfo":{"min_coin":1000,"turns":3,"is_team":true,"is_assist":"yes"},
+        R"({"id":7,"roomInfo":{"min_coin":1000,"turns":3,"is_team":true},
             "users":[null,{"name":"Ayşe","photo":"p/a.png"},{"name":5}]})"));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->id, "7");
     EXPECT_EQ(e->roomInfo.min_coin, 1000);
     EXPECT_EQ(e->roomInfo.turns, 3u);
     EXPECT_TRUE(e->roomInfo.is_team);
-    EXPECT_FALSE(e->roomInfo.is_assist);  // not a Boolean: not set
+    EXPECT_FALSE(e->roomInfo.is_assist);  // absent: false
     EXPECT_FALSE(e->users[0]);
     ASSERT_TRUE(e->users[1]);
     EXPECT_EQ(e->users[1]->name, "Ayşe");
