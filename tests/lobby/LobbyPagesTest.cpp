@@ -91,6 +91,24 @@ TEST_F(LobbyPagesTest, TheHeaderShowsTheStoredUserAndFollowsItsChanges) {
     EXPECT_EQ(s->screenNavigator()->name(), "screenNavigator");
 }
 
+// Chips are whole numbers up to 9e15: any other balance is logged and the
+// header keeps what it showed.
+TEST_F(LobbyPagesTest, TheHeaderShowsOnlyWholeChipAmounts) {
+    MainStackScreen* s = enter(baseUser());
+    struct Case {
+        json coin;
+        const char* shown;
+    } cases[] = {{1250000, "1250000"}, {1e300, "1250000"}, {1500.5, "1250000"}, {-3, "1250000"},
+                 {"lots", "1250000"},  {2500.0, "2500"},    {0, "0"},            {9e15, "9000000000000000"},
+                 {9.5e15, "9000000000000000"}};
+    for (const Case& c : cases) {
+        store().setProperty("user", "coin", c.coin, true);
+        EXPECT_EQ(s->coinIndicator()->coinLabel()->text(), c.shown) << c.coin.dump();
+    }
+    s->coinIndicator()->setData(std::nan(""));
+    EXPECT_EQ(s->coinIndicator()->coinLabel()->text(), "9000000000000000");
+}
+
 TEST_F(LobbyPagesTest, TheDailyBonusIsAskedOnAnotherLocalDate) {
     // The manual clock reads 2026-01-01 (UTC); the last bonus was on 5 December.
     json user = baseUser();
