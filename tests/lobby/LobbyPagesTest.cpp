@@ -604,14 +604,15 @@ TEST_F(LobbyPagesTest, TheChoiceOffersTheEntryOrSaysWhatIsMissing) {
     EXPECT_FLOAT_EQ(choice->goldLight()->alpha(), 1);
 
     sent();
-    tapCentre(*choice->bronzeButton());
-    tapCentre(*choice->silverButton());  // before the answer: one wait of this page
+    tapCentre(*choice->silverButton());
+    tapCentre(*choice->bronzeButton());  // before the answer: ignored, the answer is silver's
     EXPECT_EQ(realtime.waitingCount(RS::TOURNAMENT_STATE), 1u);
     auto events = sent();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].payload, json::parse(R"({"type":"SILVER"})"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"SILVER"})"));
 
     push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "not_enough_coin"}, {"minCoin", 25000}});
+    EXPECT_FALSE(choice->awaitingAnswer());
     EXPECT_EQ(dialog(), "Çip Yetersiz! | Turnuvaya katılmak için en az 25000 çip gerekiyor.");
     auto* dlg = find<YesNoPopUp>();
     ASSERT_NE(dlg, nullptr);
@@ -645,6 +646,46 @@ TEST_F(LobbyPagesTest, TheChoiceOffersTheEntryOrSaysWhatIsMissing) {
     push(RS::JOINED_TOURNAMENT, json::object());
     frames(600);
     EXPECT_EQ(shell()->screenNavigator()->activeScreenID(), ScreenPool::TOURNAMENT_LOBBY_SUB_SCREEN);
+}
+
+// One question at a time: a second kind tapped before the first one's
+// answer asks nothing and takes no answer; the answer comes to the kind that
+// asked, and then the next kind is asked. An answer that never comes is
+// given up after a while, and the page takes choices again.
+TEST_F(LobbyPagesTest, EachTournamentAnswerGoesToTheKindThatAsked) {
+    enter(baseUser());
+    show(ScreenPool::TOURNAMENT_SUB_SCREEN);
+    auto* choice = page<TournamentSubScreen>();
+    ASSERT_NE(choice, nullptr);
+    frames(1500);
+    sent();
+    tapCentre(*choice->bronzeButton());
+    tapCentre(*choice->goldButton());
+    auto events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"BRONZE"})"));
+    push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "no_tournament"}, {"type", "BRONZE"}, {"minCoin", 5000}});
+    EXPECT_EQ(dialog(), "Turnuvaya Katıl! | Turnuvaya girmek için 5000 çip ödeyeceksiniz. Girmek istediğinize emin misiniz?");
+    plat::ui::PopUpManager::instance().removeAllPopUps();
+    runtime.runDeferred();
+
+    tapCentre(*choice->goldButton());
+    events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"GOLD"})"));
+    // No answer: the choice is given up, a later answer finds no wait here.
+    frames(TournamentSubScreen::REPLY_TIMEOUT_MS - 100);
+    tapCentre(*choice->silverButton());
+    EXPECT_TRUE(sent().empty());
+    frames(200);
+    EXPECT_FALSE(choice->awaitingAnswer());
+    EXPECT_EQ(realtime.waitingCount(RS::TOURNAMENT_STATE), 0u);
+    tapCentre(*choice->silverButton());
+    events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"SILVER"})"));
+    push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "not_enough_coin"}, {"minCoin", 25000}});
+    EXPECT_EQ(dialog(), "Çip Yetersiz! | Turnuvaya katılmak için en az 25000 çip gerekiyor.");
 }
 
 TEST_F(LobbyPagesTest, AnAnswerAfterLeavingTheChoiceChangesNoPage) {
