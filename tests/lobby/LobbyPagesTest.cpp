@@ -816,6 +816,49 @@ TEST_F(LobbyPagesTest, TheLeaderboardMarksTheFirstThreeAndOpensAProfile) {
     EXPECT_EQ(opened[0], json::parse(R"({"otherPlayerId":"p1"})"));
 }
 
+// Every name shown in the lobby goes through the clean-up of the table's
+// panels: the header, the open tables' seats and the leaderboard's rows.
+TEST_F(LobbyPagesTest, NamesAreShownAsOneLineOfPlainText) {
+    struct Case {
+        std::string sent, shown;
+    } cases[] = {{"Ali\nVeli", "Ali Veli"},
+                 {"A\tB\r", "A B "},
+                 {"\x1b[31mKırmızı", " [31mKırmızı"},
+                 {"Zeynep\xC2\x85" "Demir\x7F", "Zeynep Demir "},
+                 {"Ayşe Yıldız", "Ayşe Yıldız"},
+                 {"<b>Burak</b> & Co", "<b>Burak</b> & Co"}};
+    json rows = json::array(), seats = json::array();
+    for (const Case& c : cases) {
+        rows.push_back({{"_id", "p"}, {"name", c.sent}, {"coin", 100}, {"photo", ""}});
+        if (seats.size() < 4) seats.push_back({{"name", c.sent}, {"photo", ""}});
+    }
+    answer("/api/users/leaderboard", {{"status", true}, {"data", {{"leaderboard", rows}}}});
+    json user = baseUser();
+    user["name"] = cases[0].sent;
+    MainStackScreen* s = enter(user);
+    EXPECT_EQ(s->profileButton()->userNameLabel()->text(), cases[0].shown);
+
+    ring()->triggeredSelectRoom.dispatch();
+    frames(600);
+    push(RS::ROOM_LIST_UPDATED, json::array({{{"id", "r1"}, {"roomInfo", {{"min_coin", 750}}}, {"users", seats}}}));
+    auto* browser = page<RoomSelectionSubScreen>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->slideTables()->tableArray().size(), 1u);
+    for (unsigned seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(browser->slideTables()->tableArray()[0]->seatButton(seat)->label(), cases[seat].shown) << seat;
+
+    show(ScreenPool::LEADERBOARD_SUB_SCREEN);
+    ASSERT_TRUE(awaitRequests("/api/users/leaderboard", 1));
+    frames(32);
+    auto* board = page<LeaderboardSubScreen>();
+    ASSERT_NE(board, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto* row = dynamic_cast<LeaderboardItemRenderer*>(board->playerList()->rendererFor(static_cast<int>(i)));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->nameLabel()->text(), cases[i].shown) << i;
+    }
+}
+
 TEST_F(LobbyPagesTest, AnUnusableLeaderboardLeavesTheListEmpty) {
     answer("/api/users/leaderboard", {{"status", false}, {"data", {{"leaderboard", json::array({{{"name", "x"}}})}}}});
     enter(baseUser());
