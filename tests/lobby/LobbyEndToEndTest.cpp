@@ -32,6 +32,8 @@
 #include "lobby/TableSelectionItemRenderer.h"
 #include "lobby/TournamentLobbySubScreen.h"
 #include "lobby/TournamentSubScreen.h"
+#include "panels/ResultPopUp.h"
+#include "platform/display/DisplayRef.h"
 #include "platform/assets/AssetFolder.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Clock.h"
@@ -163,6 +165,40 @@ protected:
         settle(1200);
     }
 
+    // A REST call of the signed-in player, waited for.
+    json rest(const char* method, const std::string& path, const json& fields = json::object()) {
+        json reply;
+        bool done = false;
+        URLLoaderInline loader(method);
+        loader.setData(fields);
+        auto h = loader.loadWithCallback(URLPool::API_URL() + path,
+                                         URLLoaderCallback([&](const json& r) { reply = r, done = true; },
+                                                           [&](const URLLoaderError&) { done = true; }));
+        wait([&] { return done; }, 5000);
+        return reply;
+    }
+    template <typename T>
+    T* shown() {
+        T* found = nullptr;
+        std::function<void(plat::DisplayObject&)> look = [&](plat::DisplayObject& o) {
+            if (auto* t = dynamic_cast<T*>(&o)) found = t;
+            if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(&o))
+                for (int i = 0; i < c->numChildren(); ++i) look(*c->getChildAt(i));
+        };
+        look(stage);
+        return found;
+    }
+    // The first quick play of a new player: the tutorial offer, declined.
+    void quickPlayDecliningTheTutorial() {
+        tapRing(RollButtons::QUICK_PLAY);
+        ASSERT_TRUE(wait([&] { return shown<YesNoPopUp>() != nullptr; })) << "no tutorial offer";
+        YesNoPopUp* offer = shown<YesNoPopUp>();
+        EXPECT_EQ(offer->titleLabel->text(), "Öğretici Tur");
+        EXPECT_EQ(offer->noButton->label(), "Gerek Yok");
+        tapCentre(*offer->noButton);
+        ASSERT_TRUE(wait([&] { return atTable(); }));
+    }
+
     Main& app() { return *bootstrap->main(); }
     SharedObjectManager& store() { return SharedObjectManager::getInstance(StaticPool::APP_NAME); }
     MainStackScreen* shell() { return dynamic_cast<MainStackScreen*>(app().activeScreen()); }
@@ -242,9 +278,10 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     EXPECT_EQ(shell()->coinIndicator()->coinLabel()->text(), "11000");
     EXPECT_TRUE(shell()->bonusButton()->isCounting());
 
-    // Quick play into a table, and back to a new lobby.
-    tapRing(RollButtons::QUICK_PLAY);
-    ASSERT_TRUE(wait([&] { return atTable(); }));
+    // Quick play into a table, and back to a new lobby. A new guest is
+    // offered the tutorial first; "Gerek Yok" searches at once.
+    ASSERT_NO_FATAL_FAILURE(quickPlayDecliningTheTutorial());
+    EXPECT_EQ(store().getProperty("user", "extra.show_tutorial"), false);
     EXPECT_EQ(lastRoom["roomSettings"]["min_coin"], 750);
     ASSERT_NO_FATAL_FAILURE(leaveTable());
 
@@ -287,13 +324,7 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     settle(1600);
     tapCentre(*page<TournamentSubScreen>()->bronzeButton());
     ASSERT_TRUE(wait([&] { return plat::ui::PopUpManager::instance().popUpCount() > 0; }));
-    YesNoPopUp* offer = nullptr;
-    std::function<void(plat::DisplayObject&)> look = [&](plat::DisplayObject& o) {
-        if (auto* y = dynamic_cast<YesNoPopUp*>(&o)) offer = y;
-        if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(&o))
-            for (int i = 0; i < c->numChildren(); ++i) look(*c->getChildAt(i));
-    };
-    look(stage);
+    YesNoPopUp* offer = shown<YesNoPopUp>();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->messageLabel->text(),
               "Turnuvaya girmek için 5000 çip ödeyeceksiniz. Girmek istediğinize emin misiniz?");
@@ -309,6 +340,68 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     ASSERT_TRUE(wait([&] { return atTable(); }));
     EXPECT_EQ(lastRoom["isTournament"], true);
     EXPECT_EQ(lastRoom["roomSettings"]["stage"], 1);
+}
+
+// The two refusals the server makes only on a test's switch: the leave of
+// play again refused (the player stays at the table and may press again),
+// and a tournament entry answered as full (the player stays on the choice
+// page and pays nothing; a later entry goes through).
+TEST_F(LobbyEndToEndTest, ARefusedLeaveAndAFullTournamentKeepThePlayerWhereTheyAre) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto* entrance = dynamic_cast<EnteranceScreen*>(app().activeScreen());
+    ASSERT_NE(entrance, nullptr);
+    tapCentre(*entrance->guestButton());
+    ASSERT_TRUE(wait([&] { return shell() && realtimeConnections > 0; }));
+    watchSeating();
+    settle(1500);
+    ASSERT_NO_FATAL_FAILURE(quickPlayDecliningTheTutorial());
+    const json firstRoom = lastRoom["id"];
+
+    // The game's result at the table, as the realtime handler opens it.
+    ASSERT_EQ(rest("POST", "test/refuse", {{"leaveRoom", "true"}})["data"]["refusing"], json::array({"leaveRoom"}));
+    const std::string me = store().getProperty("user", "_id").get<std::string>();
+    ResultPopUp* result = ResultPopUp::open(
+        {{"userScores", json::array({{{"user", {{"id", me}, {"name", "Ben"}}}, {"score", 0},
+                                      {"reward", {{"coin", "100"}, {"xp", "10"}, {"won", true}}}}})},
+         {"nextRound", false}});
+    ASSERT_NE(result, nullptr);
+    settle(600);
+    ASSERT_TRUE(result->replayButton->visible());
+    plat::DisplayRef<ResultPopUp> popUp(result);
+    tapCentre(*result->replayButton);
+    EXPECT_FALSE(result->replayButton->isEnabled());
+    ASSERT_TRUE(wait([&] { return popUp && result->replayButton->isEnabled(); })) << "the refusal gives the button back";
+    settle(1000);
+    EXPECT_TRUE(atTable());
+    EXPECT_EQ(lastRoom["id"], firstRoom);
+    EXPECT_EQ(rest("GET", "test/table")["data"]["room"], firstRoom) << "still seated on the server";
+
+    // Leaving allowed again: the same press leaves and searches anew.
+    rest("POST", "test/refuse", {{"leaveRoom", "false"}});
+    tapCentre(*result->replayButton);
+    ASSERT_TRUE(wait([&] { return atTable() && lastRoom["id"] != firstRoom; })) << "not seated again";
+    ASSERT_NO_FATAL_FAILURE(leaveTable());
+
+    // Every tournament full: the offer, "Evet", and the page stays.
+    rest("POST", "test/refuse", {{"tournamentFull", "true"}});
+    const json chips = rest("GET", "api/users/info")["data"]["user"]["coin"];
+    tapCentre(*page<MainSubScreen>()->tournamentsButton());
+    ASSERT_TRUE(wait([&] { return page<TournamentSubScreen>() != nullptr; }));
+    settle(1600);
+    auto enter = [&] {
+        tapCentre(*page<TournamentSubScreen>()->bronzeButton());
+        ASSERT_TRUE(wait([&] { return shown<YesNoPopUp>() != nullptr; }));
+        tapCentre(*shown<YesNoPopUp>()->yesButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(enter());
+    settle(1500);
+    EXPECT_NE(page<TournamentSubScreen>(), nullptr) << "a full tournament leaves the player on the choice page";
+    EXPECT_EQ(rest("GET", "api/users/info")["data"]["user"]["coin"], chips) << "no fee for a full tournament";
+
+    rest("POST", "test/refuse", {{"tournamentFull", "false"}});
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_TRUE(wait([&] { return page<TournamentLobbySubScreen>() != nullptr; }));
+    EXPECT_EQ(rest("GET", "api/users/info")["data"]["user"]["coin"], chips.get<double>() - 5000);
 }
 
 }  // namespace
