@@ -109,7 +109,7 @@ TEST_F(LobbyPagesTest, TheHeaderShowsOnlyWholeChipAmounts) {
     EXPECT_EQ(s->coinIndicator()->coinLabel()->text(), "9000000000000000");
 }
 
-TEST_F(LobbyPagesTest, TheDailyBonusIsAskedOnAnotherLocalDate) {
+TEST_F(LobbyPagesTest, TheDailyBonusIsAskedOnAnotherDay) {
     // The manual clock reads 2026-01-01 (UTC); the last bonus was on 5 December.
     json user = baseUser();
     user["timers"] = {{"last_daily_bonus_time", "2025-12-05T10:00:00Z"}};

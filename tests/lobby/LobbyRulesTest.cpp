@@ -1,5 +1,5 @@
 // The lobby's pure rules: date-time texts, the bonus count-down and the daily
-// bonus by the local date, quick play's chips, the order of open tables, the
+// bonus by the UTC date, quick play's chips, the order of open tables, the
 // tournament's words and the leaderboard's badges.
 #include <gtest/gtest.h>
 
@@ -88,39 +88,35 @@ TEST(BonusRules, CountdownShowsHoursModuloADayAndNeverANegativeTime) {
     for (const Case& c : cases) EXPECT_EQ(BonusRules::countdownText(c.ms), c.text) << c.ms;
 }
 
-TEST(BonusRules, DailyBonusIsDueOnAnotherLocalDate) {
-    TimeZone istanbul("Europe/Istanbul");  // UTC+3 all year
-    const json last = "2026-03-05T10:00:00Z";  // 13:00 in Istanbul on 5 March
+// The day of the daily bonus is the server's: a UTC date, whatever the
+// device's zone, so the client asks exactly when the server gives.
+TEST(BonusRules, DailyBonusIsDueOnAnotherUtcDate) {
+    const json last = "2026-03-05T20:00:00Z";  // 23:00 in Istanbul, 15:00 in New York on 5 March
     struct Case {
         const char* now;
         bool due;
     } cases[] = {
-        {"2026-04-05T10:00:00Z", true},   // a month later
-        {"2026-03-05T20:59:00Z", false},  // 23:59 the same local day
-        {"2026-03-05T21:00:00Z", true},   // local midnight: the 6th, though still the 5th in UTC
-        {"2026-03-04T21:00:00Z", false},  // 00:00 local on the 5th
-        {"2026-03-04T20:59:59Z", true},   // the 4th, locally
+        {"2026-04-05T10:00:00Z", true},        // a month later
+        {"2026-03-05T21:30:00Z", false},       // past midnight in Istanbul, still the 5th in UTC
+        {"2026-03-05T23:59:59.999Z", false},   // the last moment of the UTC day
+        {"2026-03-06T00:00:00Z", true},        // the next UTC day, 19:00 on the 5th in New York
+        {"2026-03-06T02:00:00+03:00", false},  // a zone designator changes nothing: 23:00Z on the 5th
+        {"2026-03-04T23:59:59Z", true},        // the day before
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BonusRules::isDailyBonusDue(last, *W3cDateTime::parse(std::string(c.now))), c.due) << c.now;
+    for (const char* zone : {"UTC", "Europe/Istanbul", "America/New_York", "Pacific/Kiritimati"}) {
+        TimeZone tz(zone);
+        for (const Case& c : cases)
+            EXPECT_EQ(BonusRules::isDailyBonusDue(last, *W3cDateTime::parse(std::string(c.now))), c.due)
+                << zone << " " << c.now;
+    }
     // Nothing to compare with: no request.
     const int64_t now = *W3cDateTime::parse(std::string("2026-04-05T10:00:00Z"));
     EXPECT_FALSE(BonusRules::isDailyBonusDue(json(), now));
     EXPECT_FALSE(BonusRules::isDailyBonusDue("not a time", now));
     EXPECT_FALSE(BonusRules::isDailyBonusDue(json::object(), now));
-}
-
-TEST(BonusRules, TheLocalDateFollowsTheDevicesZone) {
-    const int64_t last = *W3cDateTime::parse(std::string("2026-03-05T02:00:00Z"));
-    const int64_t now = *W3cDateTime::parse(std::string("2026-03-05T06:00:00Z"));
-    {
-        TimeZone utc("UTC");
-        EXPECT_TRUE(W3cDateTime::sameLocalDate(last, now));
-    }
-    {
-        TimeZone newYork("America/New_York");  // 21:00 on the 4th and 01:00 on the 5th
-        EXPECT_FALSE(W3cDateTime::sameLocalDate(last, now));
-    }
+    // Before 1970 the days are counted the same way.
+    EXPECT_TRUE(W3cDateTime::sameUtcDate(-1, -86400000));
+    EXPECT_FALSE(W3cDateTime::sameUtcDate(-1, 0));
 }
 
 TEST(QuickPlayRules, ChipsCheckAgainstTheGreaterOfTheFloorAndTheStoredEntry) {

@@ -27,6 +27,7 @@ const OPEN_TABLES = [
 ];
 
 const iso = (ms) => new Date(ms).toISOString();
+// The daily bonus goes by UTC days, and the client counts the same days.
 const utcDay = (ms) => new Date(ms).toISOString().slice(0, 10);
 
 module.exports = (ctx) => {
