@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "link/auth/AuthHelper.h"
 #include "link/auth/FacebookHelper.h"
@@ -43,6 +44,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/LocalStore.h"
 #include "platform/ui/Callout.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Slider.h"
 #include "shell/CustomBootstrap.h"
@@ -402,6 +404,44 @@ TEST_F(LobbyEndToEndTest, ARefusedLeaveAndAFullTournamentKeepThePlayerWhereTheyA
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_TRUE(wait([&] { return page<TournamentLobbySubScreen>() != nullptr; }));
     EXPECT_EQ(rest("GET", "api/users/info")["data"]["user"]["coin"], chips.get<double>() - 5000);
+}
+
+// The pictures the server names are served at least as large as they are
+// drawn on a full-HD screen, and drawn smoothed: from their mipmaps where
+// they are shown smaller (a gift on a badge's shelf), filtered where larger.
+TEST_F(LobbyEndToEndTest, ServedPicturesAreLargeEnoughAndDrawnSmoothed) {
+    const auto hosts = plat::ui::ImageLoader::settings().allowedHosts;
+    plat::ui::ImageLoader::settings().allowedHosts = {"127.0.0.1"};
+    struct Case {
+        const char* path;
+        float drawn;  // the largest side it is drawn at on a 1920 x 1080 screen
+    } cases[] = {{"media/gifts/tea.png", 196},   {"media/achievements/generous.png", 324},
+                 {"media/avatars/0.png", 250},   {"media/campaigns/sale.png", 1200},
+                 {"media/campaigns/buy_sale.png", 380}, {"media/campaigns/close.png", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto loader = std::make_unique<plat::ui::ImageLoader>();
+        plat::ui::ImageLoader* picture = stage.addChild(std::move(loader));
+        picture->setSource(URLPool::API_URL() + c.path);
+        // The server draws a picture on its first request: the clock keeps
+        // pace with real time meanwhile.
+        for (int i = 0; i < 2000 && !picture->isLoaded(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            runtime.advance(5);
+        }
+        ASSERT_TRUE(picture->isLoaded());
+        EXPECT_GE(picture->texture()->width(), c.drawn);
+        // On a shelf, smaller: sampled from the mipmaps.
+        picture->setSize(72, 72);
+        picture->validate();
+        EXPECT_EQ(picture->image()->textureSmoothing(), plat::TextureSmoothing::Trilinear);
+        // Larger than it is: filtered.
+        picture->setSize(2 * picture->texture()->width(), 2 * picture->texture()->width());
+        picture->validate();
+        EXPECT_EQ(picture->image()->textureSmoothing(), plat::TextureSmoothing::Bilinear);
+        picture->removeFromParent();
+    }
+    plat::ui::ImageLoader::settings().allowedHosts = hosts;
 }
 
 }  // namespace
