@@ -338,6 +338,7 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     EXPECT_TRUE(mine->stageInColour(0));
     EXPECT_FALSE(mine->stageInColour(1));
     EXPECT_EQ(mine->lossesGroup()->numChildren(), 2);
+    settle(600);  // the page's slide over: a moving page takes no touches
     tapCentre(*mine->playButton());
     ASSERT_TRUE(wait([&] { return atTable(); }));
     EXPECT_EQ(lastRoom["isTournament"], true);
