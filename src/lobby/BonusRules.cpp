@@ -22,7 +22,7 @@ std::string BonusRules::countdownText(int64_t remainingMs) {
 bool BonusRules::isDailyBonusDue(const nlohmann::json& last, int64_t nowEpochMs) {
     const auto when = W3cDateTime::parseValue(last);
     if (!when) return false;
-    return !W3cDateTime::sameLocalDate(*when, nowEpochMs);
+    return !W3cDateTime::sameUtcDate(*when, nowEpochMs);
 }
 
 }  // namespace okey

@@ -15,7 +15,11 @@ public:
 
     CoinIndicator();
 
+    // Shows a whole chip amount (Chips); any other value is logged and the
+    // label keeps what it showed.
     void setData(double chips);
+    // setData with the stored user's balance (0 when absent).
+    void showStored();
     DefaultLabel* coinLabel() const { return coinLabel_; }
 
 protected:
@@ -23,7 +27,7 @@ protected:
 
 private:
     DefaultLabel* coinLabel_ = nullptr;
-    double chips_ = 0;
+    int64_t chips_ = 0;
 };
 
 }  // namespace okey

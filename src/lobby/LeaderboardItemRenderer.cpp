@@ -9,6 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LinearLayout.h"
+#include "shell/PlayerName.h"
 #include "shell/controls/DefaultLabel.h"
 #include "shell/controls/ShellServices.h"
 
@@ -90,7 +91,7 @@ void LeaderboardItemRenderer::commitData() {
         rankBadge_->setColor(badge.tint);
         rankBadge_->setFilter(badge.glows ? std::make_shared<plat::GlowFilter>(badge.tint, 1.0f, 2.0f) : nullptr);
     }
-    nameLabel_->setText(row->name);
+    nameLabel_->setText(PlayerName::plain(row->name));
     coinLabel_->setText(chipsText(row->coin));
     auto url = URLPool::parseMediaUrl(std::optional<std::string>(row->photo));
     if (url && !row->photo.empty()) photoImageLoader_->setSource(*url);

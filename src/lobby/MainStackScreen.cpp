@@ -190,7 +190,7 @@ void MainStackScreen::refreshUI() {
     if (!isInitialized() || isDisposed()) return;
     const UserRecord user(store().getObject("user"));
     profileButton_->updateAvatar(user.photo(), user.name());
-    coinIndicator_->setData(UserHelper::currentCoin());
+    coinIndicator_->showStored();
     levelIndicator_->updateData();
     bonusButton_->setTimer();
 }

@@ -18,12 +18,9 @@ public:
     static double requiredChips(double storedEntry);
     static bool hasEnoughChips(double coin, double storedEntry);
 
-    // The stored quick-game preferences as table options.
-    static RoomSettings storedSettings();
-    // The payload of the search: the options and no seat.
+    // The payload of the search: the options (RoomSettings::stored()) and no seat.
     static nlohmann::json joinPayload(const RoomSettings& settings);
-    // A chip amount as the server counts them: a whole number in range, or
-    // nothing for a value that is not one.
+    // A chip amount by the game's one rule (Chips::whole).
     static std::optional<std::int64_t> wholeChips(double value);
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
 #include "shell/UserHelper.h"
@@ -174,7 +175,12 @@ void RollButtons::onTouch(plat::TouchEvent& e) {
         thrust_ -= 2 * (move.x / static_cast<float>(StaticPool::STAGE_WIDTH));
         std::erase_if(snapMarks_, [](const plat::ScopedTimer& m) { return !m.active(); });
         auto& scheduler = plat::Runtime::current().scheduler();
-        snapMarks_.emplace_back(scheduler, scheduler.setTimeout(SNAP_MARK_MS, [this] { isSnapped_ = true; }));
+        // The mark may come after the ring has coasted to a stop and the frame
+        // step has gone to sleep: it wakes the step, which makes the snap.
+        snapMarks_.emplace_back(scheduler, scheduler.setTimeout(SNAP_MARK_MS, [this] {
+            isSnapped_ = true;
+            startStepping();
+        }));
     } else if (t->phase == plat::TouchPhase::Ended) {
         touchId_ = -1;
         isDown_ = false;
@@ -272,7 +278,7 @@ void RollButtons::search() {
         enableQuickPlay(true);
     }));
     ZelkWSocketClient::getInstance().send(SocketCodes::REQUEST::JOIN_QUICK_ROOM,
-                                          QuickPlayRules::joinPayload(QuickPlayRules::storedSettings()));
+                                          QuickPlayRules::joinPayload(RoomSettings::stored()));
 }
 
 }  // namespace okey

@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "lobby/QuickPlayRules.h"
 #include "platform/core/Logger.h"
 
 namespace okey {
 
 namespace {
 using Json = nlohmann::json;
-
-// The most hands a table is shown with; more is no table the server runs.
-constexpr std::uint32_t MAX_TURNS = 1000;
-
-bool flag(const Json& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
-}
 
 std::string text(const Json& o, const char* key) {
     auto it = o.find(key);
@@ -35,21 +26,17 @@ std::optional<RoomListEntry> RoomListEntry::read(const Json& value) {
         plat::Logger::warning("room list: an entry without a room id was dropped");
         return std::nullopt;
     }
+    // The table's options by the reader of every received RoomSettings: a
+    // room whose options do not read (its stake unknown) is not offered.
+    std::string error;
     auto info = value.find("roomInfo");
-    if (info != value.end() && info->is_object()) {
-        e.roomInfo.is_assist = flag(*info, "is_assist");
-        e.roomInfo.is_team = flag(*info, "is_team");
-        e.roomInfo.is_folding = flag(*info, "is_folding");
-        auto coin = info->find("min_coin");
-        if (coin != info->end() && coin->is_number()) {
-            if (auto chips = QuickPlayRules::wholeChips(coin->get<double>())) e.roomInfo.min_coin = *chips;
-            else plat::Logger::warning("room list: room " + e.id + " has an unusable entry fee");
-        }
-        auto turns = info->find("turns");
-        if (turns != info->end() && turns->is_number_integer() && turns->get<std::int64_t>() >= 0 &&
-            turns->get<std::int64_t>() <= MAX_TURNS)
-            e.roomInfo.turns = static_cast<std::uint32_t>(turns->get<std::int64_t>());
+    auto settings = info != value.end() ? parseRoomSettings(*info, error) : std::nullopt;
+    if (!settings) {
+        plat::Logger::warning("room list: room " + e.id + " dropped, its options do not read (" +
+                              (error.empty() ? std::string("none given") : error) + ")");
+        return std::nullopt;
     }
+    e.roomInfo = *settings;
     auto users = value.find("users");
     if (users != value.end() && users->is_array()) {
         for (std::size_t s = 0; s < SEAT_COUNT && s < users->size(); ++s) {

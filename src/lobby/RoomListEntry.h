@@ -20,12 +20,12 @@ struct SeatOccupant {
 
 struct RoomListEntry {
     std::string id;
-    // The table's options; a missing or unusable entry fee counts as 0.
+    // The table's options (parseRoomSettings).
     RoomSettings roomInfo;
     // Seat s as the server numbers seats; empty for a free seat.
     std::array<std::optional<SeatOccupant>, SEAT_COUNT> users;
 
-    // Nothing (logged) for an entry without a room id.
+    // Nothing (logged) for an entry without a room id or whose options do not read.
     static std::optional<RoomListEntry> read(const nlohmann::json& value);
     // The usable entries of a list, in the server's order; anything but a
     // list reads as an empty one. Rooms listed twice keep their first entry.

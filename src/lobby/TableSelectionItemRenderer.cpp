@@ -6,6 +6,7 @@
 #include "platform/display/TextField.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/LinearLayout.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/AlphaQuad.h"
 #include "shell/controls/ExtButton.h"
@@ -125,7 +126,7 @@ void TableSelectionItemRenderer::showSeat(unsigned s, const std::optional<SeatOc
         else
             photo->setTexture(ShellServices::texture("img_no_photo"));
         button->setDefaultIcon(std::move(photo));
-        button->setLabel(user->name);
+        button->setLabel(PlayerName::plain(user->name));
         button->setEnabled(false);
     } else {
         auto sit = picture("btn_sit_table");

@@ -6,6 +6,7 @@
 #include "lobby/LobbyButtons.h"
 #include "lobby/LobbyHooks.h"
 #include "platform/anim/Juggler.h"
+#include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/DisplayRef.h"
 #include "platform/display/Image.h"
@@ -100,10 +101,19 @@ void TournamentSubScreen::startIntro() {
 }
 
 void TournamentSubScreen::choose(const std::string& type) {
-    // One wait of this page: a second choice before the answer replaces it.
+    if (stateRequest_.waiting()) {
+        plat::Logger::info("tournaments: " + type + " ignored, an earlier choice awaits its answer");
+        return;
+    }
     stateRequest_.send({{"type", type}}, [this](const TournamentState& reply, const nlohmann::json&) {
+        replyTimeout_.cancel();
         tournamentCallback(reply);
     });
+    auto& scheduler = plat::Runtime::current().scheduler();
+    replyTimeout_ = plat::ScopedTimer(scheduler, scheduler.setTimeout(REPLY_TIMEOUT_MS, [this, type] {
+        plat::Logger::warning("tournaments: no answer to " + type + ", the choice is given up");
+        stateRequest_.cancel();
+    }));
 }
 
 void TournamentSubScreen::tournamentCallback(const TournamentState& reply) {
@@ -162,6 +172,7 @@ void TournamentSubScreen::draw() {
 
 void TournamentSubScreen::leftPage() {
     stateRequest_.cancel();
+    replyTimeout_.cancel();
     joinWait_.cancel();
     redirect_.cancel();
 }

@@ -20,12 +20,18 @@ class ExtButton;
 class TournamentSubScreen : public LobbyPage {
 public:
     static constexpr int64_t OWN_TOURNAMENT_DELAY_MS = 300;
+    // A choice whose answer has not come by then is given up, so that the
+    // page takes choices again.
+    static constexpr int64_t REPLY_TIMEOUT_MS = 10000;
 
     TournamentSubScreen();
     ~TournamentSubScreen() override;
 
-    // Asks for the state of a kind ("BRONZE", "SILVER", "GOLD").
+    // Asks for the state of a kind ("BRONZE", "SILVER", "GOLD"). Replies
+    // carry no request id, so a choice made while another awaits its answer
+    // is ignored: each answer goes to the kind that asked.
     void choose(const std::string& type);
+    bool awaitingAnswer() const { return stateRequest_.waiting(); }
     // Acts on the answer to a choice.
     void tournamentCallback(const TournamentState& reply);
 
@@ -56,6 +62,7 @@ private:
     TournamentStateRequest stateRequest_;
     ResponseHandle joinWait_;
     plat::ScopedTimer redirect_;
+    plat::ScopedTimer replyTimeout_;
     std::array<plat::ScopedAnim, 6> intro_;
     plat::ConnectionBag connections_;
 };

@@ -48,10 +48,11 @@ std::optional<int64_t> W3cDateTime::parseValue(const nlohmann::json& value) {
     return parse(std::string_view(value.get_ref<const std::string&>()));
 }
 
-bool W3cDateTime::sameLocalDate(int64_t a, int64_t b) {
-    const plat::LocalDate x = plat::Clock::localDateOf(a);
-    const plat::LocalDate y = plat::Clock::localDateOf(b);
-    return x.year == y.year && x.month == y.month && x.day == y.day;
+bool W3cDateTime::sameUtcDate(int64_t a, int64_t b) {
+    constexpr int64_t DAY_MS = 86400000;
+    // Whole days since the epoch, rounded down also before it.
+    const auto day = [](int64_t ms) { return ms >= 0 ? ms / DAY_MS : -((-ms + DAY_MS - 1) / DAY_MS); };
+    return day(a) == day(b);
 }
 
 }  // namespace okey

@@ -18,9 +18,8 @@ public:
     static std::optional<int64_t> parse(std::string_view text);
     // The same for a payload field: anything but a text is no instant.
     static std::optional<int64_t> parseValue(const nlohmann::json& value);
-    // Whether two instants fall on the same calendar date in the device's
-    // time zone.
-    static bool sameLocalDate(int64_t aEpochMs, int64_t bEpochMs);
+    // Whether two instants fall on the same calendar date in UTC.
+    static bool sameUtcDate(int64_t aEpochMs, int64_t bEpochMs);
 };
 
 }  // namespace okey

@@ -4,6 +4,7 @@
 
 #include "panels/SeatBadge.h"
 #include "platform/assets/AssetManager.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "table/TableRecords.h"
@@ -59,7 +60,7 @@ void ChatMessageRenderer::commitData() {
     const ChatLine* line = data() ? std::any_cast<ChatLine>(data()) : nullptr;
     if (!line) return;
     SeatBadge::showPhoto(*avatar_, line->avatar);
-    name_->setText(SeatBadge::plainName(line->name));
+    name_->setText(PlayerName::plain(line->name));
     message_->setText(line->message);
     if (bubble_) bubble_->setColor(bubbleTint(line->index));
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Logger.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/RoundMask.h"
 #include "shell/controls/ShellServices.h"
@@ -99,7 +100,7 @@ OpponentIndicator::OpponentIndicator(std::string s, std::string initialName, std
     photo->setMask(roundMask(PHOTO_SIDE * r));
     playerImage_ = contentGroup_->addChild(std::move(photo));
     photoError_ = SeatBadge::standInOnError(*playerImage_);
-    playerName_ = contentGroup_->addChild(label(NAME_LENGTH * r, NAME_THICKNESS * r, plainName(initialName)));
+    playerName_ = contentGroup_->addChild(label(NAME_LENGTH * r, NAME_THICKNESS * r, PlayerName::plain(initialName)));
 
     auto score = label(isTop() ? SCORE_LENGTH * r : (SHORT_SIDE - 12) * r, NAME_THICKNESS * r, "0");
     score->setColor(0xF6D866);
@@ -152,7 +153,7 @@ void OpponentIndicator::layoutName(bool withPhoto) {
 void OpponentIndicator::setUser(const std::string& id, const std::string& name, const std::string& photo) {
     playerId_ = id;
     showPhoto(*playerImage_, photo);
-    playerName_->setText(plainName(name));
+    playerName_->setText(PlayerName::plain(name));
     layoutName(true);
 }
 

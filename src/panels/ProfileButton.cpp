@@ -1,6 +1,7 @@
 #include "panels/ProfileButton.h"
 
 #include "panels/SeatBadge.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/RoundMask.h"
 #include "shell/controls/ShellServices.h"
@@ -89,7 +90,7 @@ void ProfileButton::show(const nlohmann::json& photo, const std::string& name) {
         // the stand-in; nothing from the server is loaded unchecked.
         SeatBadge::showPhoto(*photo_, "");
     }
-    userNameLabel_->setText(SeatBadge::plainName(name));
+    userNameLabel_->setText(PlayerName::plain(name));
 }
 
 void ProfileButton::updateAvatar(const std::string& photo, const std::string& name) {

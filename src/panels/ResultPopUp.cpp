@@ -20,6 +20,7 @@
 #include "platform/ui/PopUpManager.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
+#include "shell/PlayerName.h"
 #include "shell/RoomSettings.h"
 #include "shell/ScreenPool.h"
 #include "shell/SharedObjectManager.h"
@@ -142,7 +143,7 @@ void ResultPopUp::setData(const nlohmann::json& json) {
         replayButton->setIncludeInLayout(false);
         startCountdown(result_.roundStartTime);
     }
-    if (!result_.finishedUserName.empty()) finishUserLabel->setText(SeatBadge::plainName(result_.finishedUserName) + FINISHED_SUFFIX);
+    if (!result_.finishedUserName.empty()) finishUserLabel->setText(PlayerName::plain(result_.finishedUserName) + FINISHED_SUFFIX);
     if (isTournament_) {
         replayButton->setVisible(false);
         replayButton->setIncludeInLayout(false);

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "panels/SeatBadge.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 
 namespace okey {
@@ -54,7 +55,7 @@ void ResultScoreRenderer::commitData() {
     if (!entry) return;
     rankLabel->setText(std::to_string(entry->rank) + ".");
     SeatBadge::showPhoto(*photoImageLoader, entry->photo);
-    nameLabel->setText(SeatBadge::plainName(entry->name));
+    nameLabel->setText(PlayerName::plain(entry->name));
     scoreLabel->setText(entry->scoreText);
     // Without a reward the chip and experience cells stay empty, the row unmarked.
     coinLabel->setText(entry->reward ? entry->reward->coin : std::string());

@@ -5,6 +5,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Quad.h"
 #include "platform/ui/LinearLayout.h"
+#include "shell/PlayerName.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/StringHelper.h"
@@ -86,7 +87,7 @@ void ScoreBoardHeaderRenderer::commitData() {
     const std::optional<ScoreSheetUser>* user = nullptr;
     if (const auto* c = column()) user = std::any_cast<std::optional<ScoreSheetUser>>(&c->data);
     const bool seated = user && user->has_value();
-    playerName->setText(seated ? SeatBadge::plainName((*user)->name) : std::string("Boş"));
+    playerName->setText(seated ? PlayerName::plain((*user)->name) : std::string("Boş"));
     imageGroup->setVisible(seated);
     coinGroup->setVisible(seated);
     bottomSpaceGroup->setVisible(true);

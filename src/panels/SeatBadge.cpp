@@ -12,13 +12,6 @@ namespace okey {
 
 SeatBadge::SeatBadge() = default;
 
-std::string SeatBadge::plainName(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return out;
-}
-
 void SeatBadge::showPhoto(plat::ui::ImageLoader& loader, const std::string& photo) {
     const auto standIn = [&loader] { loader.setTexture(ShellServices::texture("img_no_photo")); };
     auto address = photo.empty() ? std::nullopt : URLPool::parseMediaUrl(std::optional<std::string>(photo));

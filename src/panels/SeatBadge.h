@@ -33,9 +33,6 @@ public:
     // picture address) is dropped and leaves nothing on the screen.
     bool addGiftTween(plat::DisplayObject* from, const nlohmann::json& gift);
 
-    // A name from the server as one line of plain text: control characters
-    // (line breaks, tabs, escapes) become blanks.
-    static std::string plainName(std::string_view name);
     // Shows a photo path on a loader: the path becomes an address
     // (parseMediaUrl) loaded through the ImageLoader; an empty or unusable
     // path, or a failed load, shows the stand-in picture "img_no_photo".

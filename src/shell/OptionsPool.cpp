@@ -8,6 +8,7 @@
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Logger.h"
 #include "platform/device/Device.h"
+#include "shell/Chips.h"
 #include "shell/LanguageSelector.h"
 #include "shell/SharedObjectManager.h"
 #include "shell/StaticPool.h"
@@ -105,14 +106,20 @@ void OptionsPool::setASSISTS(bool v) {
     if (write(USER, "table_settings.is_assist", v, ASSISTS)) markRemote();
 }
 
+// The one reader of the stored entry chips, for quick play, play again,
+// table creation and the settings panel alike. The client only ever stores
+// whole entries on the slider's grid, so a value that is no whole chip amount
+// was never the player's choice: it counts as none, like an absent one.
 double OptionsPool::MIN_COIN() {
     nlohmann::json v = so().getProperty(USER, "table_settings.min_coin");
-    if (v.is_number() && std::isfinite(v.get<double>())) return v.get<double>();
+    if (v.is_null()) return StaticPool::GAME_STATICS.MIN_COIN;
+    if (auto chips = Chips::whole(v)) return static_cast<double>(*chips);
+    plat::Logger::warning("stored entry chips " + v.dump() + " are no chip amount: the smallest entry is used");
     return StaticPool::GAME_STATICS.MIN_COIN;
 }
 void OptionsPool::setMIN_COIN(double v) {
-    if (!std::isfinite(v)) {
-        plat::Logger::warning("entry chips refused: not a finite number");
+    if (!Chips::whole(v)) {
+        plat::Logger::warning("entry chips refused: not a whole chip amount");
         return;
     }
     if (write(USER, "table_settings.min_coin", v, MIN_COIN)) markRemote();

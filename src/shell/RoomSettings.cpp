@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/Chips.h"
 #include "shell/JsonFields.h"
 #include "shell/LanguageSelector.h"
 #include "shell/OptionsPool.h"
@@ -17,12 +18,6 @@ using Json = nlohmann::json;
 using fields::readBool;
 using fields::readInt;
 
-std::int64_t wholeChips(double v) {
-    if (!std::isfinite(v) || v <= 0) return 0;
-    if (v >= 9.0e18) return INT64_MAX;
-    return static_cast<std::int64_t>(v);
-}
-
 }  // namespace
 
 RoomSettings RoomSettings::stored() {
@@ -30,7 +25,9 @@ RoomSettings RoomSettings::stored() {
     s.is_assist = OptionsPool::ASSISTS();
     s.is_folding = OptionsPool::FOLDING();
     s.is_team = OptionsPool::TEAM();
-    s.min_coin = wholeChips(OptionsPool::MIN_COIN());
+    // The stored entry is whole already; the game's smallest entry, which
+    // stands in for a missing one, is the server's and is checked too.
+    s.min_coin = Chips::whole(OptionsPool::MIN_COIN()).value_or(0);
     s.turns = OptionsPool::TURNS();
     return s;
 }
@@ -80,12 +77,16 @@ std::optional<RoomSettings> parseRoomSettings(const Json& value, std::string& er
     RoomSettings s;
     std::optional<std::int64_t> minCoin, turns;
     if (!readBool(value, "is_assist", s.is_assist, error) || !readBool(value, "is_folding", s.is_folding, error) ||
-        !readBool(value, "is_team", s.is_team, error) || !readInt(value, "min_coin", minCoin, error) ||
-        !readInt(value, "turns", turns, error) || !readInt(value, "stage", s.stage, error))
+        !readBool(value, "is_team", s.is_team, error) || !readInt(value, "turns", turns, error) ||
+        !readInt(value, "stage", s.stage, error))
         return std::nullopt;
-    if (minCoin && *minCoin < 0) {
-        error = "`min_coin` is negative";
-        return std::nullopt;
+    // The entry chips by the one rule of chip amounts.
+    if (auto coin = value.find("min_coin"); coin != value.end() && !coin->is_null()) {
+        minCoin = Chips::whole(*coin);
+        if (!minCoin) {
+            error = "`min_coin` is no chip amount";
+            return std::nullopt;
+        }
     }
     if (turns && (*turns < 0 || *turns > std::numeric_limits<std::uint32_t>::max())) {
         error = "`turns` is out of range";

@@ -23,7 +23,9 @@ struct RoomSettings {
     bool operator==(const RoomSettings&) const = default;
 
     // The quick-game preferences of the stored user, read now: false, false,
-    // false, the smallest entry of the game constants and 0 hands when absent.
+    // false, the smallest entry of the game constants and 0 hands when absent
+    // (or stored as no usable value). Every sender of stored preferences
+    // reads them here.
     static RoomSettings stored();
     // Writes the five preferences (not the stage) through the settings'
     // setters, each announcing its own change.
@@ -44,7 +46,8 @@ struct RoomSettings {
 };
 
 // Nothing (and the reason) for a value that is no usable record: a field of
-// the wrong type, negative chips or a fractional number of hands.
+// the wrong type, entry chips that are no chip amount (Chips) or a
+// fractional number of hands.
 std::optional<RoomSettings> parseRoomSettings(const nlohmann::json& value, std::string& error);
 // As the server takes it; `stage` only when the record has one.
 nlohmann::ordered_json toJson(const RoomSettings& settings);

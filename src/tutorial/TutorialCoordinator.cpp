@@ -345,6 +345,16 @@ void TutorialCoordinator::finishHandler() {
     if (auto* nav = ScreenPool::navigator()) nav->popToRootScreen(plat::ui::Transition::slideRight());
 }
 
+std::optional<std::string> TutorialCoordinator::refusal(TutorialMove move) const {
+    const Tutorial* tour = tutorial();
+    // No course once the tour has ended (or before it starts).
+    if (!tour || Tutorial::activeTutorial() != tour) return std::nullopt;
+    const Step* shown = tour->currentStepObject();
+    if (!shown || shown->disposed()) return std::string();
+    if (TutorialRules::courseAllows(tour->currentStep(), move)) return std::nullopt;
+    return TutorialScript::stepHint(tour->currentStep());
+}
+
 void TutorialCoordinator::screenClosed(TutorialScreen& screen) {
     if (!run_) return;
     const bool ours = run_->screen.refersTo(&screen) || run_->pushed.refersTo(&screen) ||

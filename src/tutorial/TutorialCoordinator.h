@@ -12,11 +12,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Scheduler.h"
 #include "platform/core/Signal.h"
 #include "platform/display/DisplayRef.h"
+#include "tutorial/TutorialRules.h"
 
 namespace okey {
 
@@ -60,6 +63,11 @@ public:
 
     // The table tells the script it goes: the run ends with it.
     void screenClosed(TutorialScreen& screen);
+
+    // The table asks before a move: nothing when the move may go on (no tour
+    // runs, or it is the shown step's course); otherwise it is refused, with
+    // the shown step's hint (empty while no step is shown, between steps).
+    std::optional<std::string> refusal(TutorialMove move) const;
 
 private:
     struct Run;

@@ -25,4 +25,14 @@ std::string TutorialRules::noOpenSetText(unsigned rackScore, unsigned threshold)
                                      std::to_string(threshold));
 }
 
+bool TutorialRules::courseAllows(unsigned step, TutorialMove move) {
+    switch (move) {
+        case TutorialMove::Take: return step == 1;
+        case TutorialMove::Draw: return step == 3 || step == 7;
+        case TutorialMove::Discard: return step == 5;
+        case TutorialMove::RackMove: return false;
+    }
+    return false;
+}
+
 }  // namespace okey

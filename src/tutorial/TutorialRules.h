@@ -19,6 +19,14 @@ struct TutorialTurn {
     std::size_t handSize = 0;      // tiles of the hand model
 };
 
+// What the player can do with the tiles at the tutorial table.
+enum class TutorialMove {
+    Take,      // a drag off the left pile
+    Draw,      // a drag off the draw pile
+    Discard,   // a rack tile onto the own discard pile
+    RackMove,  // a rack tile onto another rack cell
+};
+
 class TutorialRules {
 public:
     // A hand of this size starts its turn with its tile in hand: it discards
@@ -43,6 +51,12 @@ public:
     }
     // "Elinizin değeri <score>. Açmak için en az <threshold> olmalı."
     static std::string noOpenSetText(unsigned rackScore, unsigned threshold);
+
+    // Whether the tour's step, while it is shown, lets the move through: the
+    // take at step 1, the draws at steps 3 and 7 and the discard at step 5
+    // are the course. Any other move at any step is off it and is refused,
+    // so that no move can leave the tour waiting for one that cannot come.
+    static bool courseAllows(unsigned step, TutorialMove move);
 };
 
 }  // namespace okey

@@ -394,6 +394,11 @@ void TutorialScreen::wirePiles() {
     connections_ += rightSlot->droppedBlock.add([this](Block& b, Slot&) { onDiscarded(b); });
 }
 
+void TutorialScreen::wireRackCells() {
+    for (Slot* cell : okeyBoard->slots)
+        if (!cell->dropCallback) cell->dropCallback = [this](Block& b, Slot&) { return rackDropAllowed(b); };
+}
+
 void TutorialScreen::enableSlots() {
     leftSlot->enableTarget = availableSlot->enableTarget = rightSlot->enableTarget = true;
     rightSlot->enableDrop = true;
@@ -404,7 +409,24 @@ void TutorialScreen::disableSlots() {
     rightSlot->enableDrop = false;
 }
 
+// A move the tour does not take now: the shown step's hint, and the sound.
+bool TutorialScreen::onCourse(TutorialMove move, bool playsSound) {
+    const auto refusal = TutorialCoordinator::getInstance().refusal(move);
+    if (!refusal) return true;
+    if (!refusal->empty()) Toast::getInstance().error(*refusal);
+    if (playsSound) sound(INVALID_MOVE);
+    return false;
+}
+
+bool TutorialScreen::rackDropAllowed(Block& tile) {
+    // A tile coming off the left pile or the draw pile has its own checks;
+    // one that lies on the rack (its drag came back to its cell) moves along it.
+    if (rackCellOf(tile) < 0) return true;
+    return onCourse(TutorialMove::RackMove, false);  // the cell plays the refusal's sound
+}
+
 bool TutorialScreen::takeAllowed(Block&) {
+    if (!onCourse(TutorialMove::Take, true)) return false;
     if (TutorialRules::mayTake(turn())) return true;
     sound(INVALID_MOVE);
     return false;
@@ -453,6 +475,7 @@ void TutorialScreen::giveBack(Block& tile) {
 }
 
 bool TutorialScreen::drawAllowed(Block&) {
+    if (!onCourse(TutorialMove::Draw, true)) return false;
     if (const TextEntry* refusal = TutorialRules::refuseDraw(turn())) {
         Toast::getInstance().error(refusal->text());
         sound(INVALID_MOVE);
@@ -484,6 +507,7 @@ void TutorialScreen::onDrawReleased(Block& tile) {
 }
 
 bool TutorialScreen::discardAllowed(Block&) {
+    if (!onCourse(TutorialMove::Discard, false)) return false;
     if (const TextEntry* refusal = TutorialRules::refuseDiscard(turn())) {
         Toast::getInstance().error(refusal->text());
         return false;
@@ -716,6 +740,7 @@ void TutorialScreen::initGame() {
 
 void TutorialScreen::startGame() {
     started_ = true;
+    wireRackCells();
     gc_.gameStarted = true;
     if (auto ind = gc_.takeIndicatorBlock()) {
         ind->setEnabled(false);

@@ -145,6 +145,9 @@ private:
     void disableSlots();
     TutorialTurn turn() const;
 
+    void wireRackCells();
+    bool onCourse(TutorialMove move, bool playsSound);
+    bool rackDropAllowed(Block& tile);
     bool takeAllowed(Block& tile);
     void onTakeStarted(Block& tile);
     void onTakeReleased(Block& tile);

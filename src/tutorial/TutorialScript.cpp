@@ -29,6 +29,19 @@ const std::array<std::string, TutorialScript::STEP_COUNT> STEP_TEXTS{
     "Tebrikler! Yardım bölümünü tamamladınız. Kuralları dilediğiniz zaman yardım bölümünden okuyabilirsiniz.",
 };
 
+const std::array<std::string, TutorialScript::STEP_COUNT> STEP_HINTS{
+    "Devam düğmesine dokunun.",
+    "Soldaki oyuncunun attığı taşı ıstakanızdaki işaretli yere sürükleyin.",
+    "Aldığınız taşı geri vermek için geri al düğmesine dokunun.",
+    "Ortadaki desteden bir taş çekin.",
+    "Elinizi açmak için seri aç düğmesine dokunun.",
+    "İşaretli taşı yanınızdaki atılan taşlar yerine sürükleyin.",
+    "Devam düğmesine dokunun.",
+    "Ortadaki desteden bir taş çekin.",
+    "Yeni peri açmak için seri aç düğmesine dokunun.",
+    "Turu bitirmek için Bitir düğmesine dokunun.",
+};
+
 }  // namespace
 
 RoomRecord TutorialScript::room() {
@@ -140,6 +153,11 @@ std::optional<ScriptTile> TutorialScript::drawnFace(unsigned step) {
 const std::string& TutorialScript::stepText(std::size_t step) {
     static const std::string none;
     return step < STEP_TEXTS.size() ? STEP_TEXTS[step] : none;
+}
+
+const std::string& TutorialScript::stepHint(std::size_t step) {
+    static const std::string none;
+    return step < STEP_HINTS.size() ? STEP_HINTS[step] : none;
 }
 
 }  // namespace okey

@@ -96,6 +96,9 @@ public:
 
     // The callout text of a step (fixed Turkish, whatever the language).
     static const std::string& stepText(std::size_t step);
+    // What the step asks for, in a few words: the toast of a move off the
+    // course while the step is shown (fixed Turkish as well).
+    static const std::string& stepHint(std::size_t step);
 
 private:
     struct Mended {

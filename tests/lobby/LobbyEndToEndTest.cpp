@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "link/auth/AuthHelper.h"
 #include "link/auth/FacebookHelper.h"
@@ -32,6 +33,8 @@
 #include "lobby/TableSelectionItemRenderer.h"
 #include "lobby/TournamentLobbySubScreen.h"
 #include "lobby/TournamentSubScreen.h"
+#include "panels/ResultPopUp.h"
+#include "platform/display/DisplayRef.h"
 #include "platform/assets/AssetFolder.h"
 #include "platform/audio/SoundManager.h"
 #include "platform/core/Clock.h"
@@ -41,6 +44,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/store/LocalStore.h"
 #include "platform/ui/Callout.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/Slider.h"
 #include "shell/CustomBootstrap.h"
@@ -163,6 +167,40 @@ protected:
         settle(1200);
     }
 
+    // A REST call of the signed-in player, waited for.
+    json rest(const char* method, const std::string& path, const json& fields = json::object()) {
+        json reply;
+        bool done = false;
+        URLLoaderInline loader(method);
+        loader.setData(fields);
+        auto h = loader.loadWithCallback(URLPool::API_URL() + path,
+                                         URLLoaderCallback([&](const json& r) { reply = r, done = true; },
+                                                           [&](const URLLoaderError&) { done = true; }));
+        wait([&] { return done; }, 5000);
+        return reply;
+    }
+    template <typename T>
+    T* shown() {
+        T* found = nullptr;
+        std::function<void(plat::DisplayObject&)> look = [&](plat::DisplayObject& o) {
+            if (auto* t = dynamic_cast<T*>(&o)) found = t;
+            if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(&o))
+                for (int i = 0; i < c->numChildren(); ++i) look(*c->getChildAt(i));
+        };
+        look(stage);
+        return found;
+    }
+    // The first quick play of a new player: the tutorial offer, declined.
+    void quickPlayDecliningTheTutorial() {
+        tapRing(RollButtons::QUICK_PLAY);
+        ASSERT_TRUE(wait([&] { return shown<YesNoPopUp>() != nullptr; })) << "no tutorial offer";
+        YesNoPopUp* offer = shown<YesNoPopUp>();
+        EXPECT_EQ(offer->titleLabel->text(), "Öğretici Tur");
+        EXPECT_EQ(offer->noButton->label(), "Gerek Yok");
+        tapCentre(*offer->noButton);
+        ASSERT_TRUE(wait([&] { return atTable(); }));
+    }
+
     Main& app() { return *bootstrap->main(); }
     SharedObjectManager& store() { return SharedObjectManager::getInstance(StaticPool::APP_NAME); }
     MainStackScreen* shell() { return dynamic_cast<MainStackScreen*>(app().activeScreen()); }
@@ -242,9 +280,10 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     EXPECT_EQ(shell()->coinIndicator()->coinLabel()->text(), "11000");
     EXPECT_TRUE(shell()->bonusButton()->isCounting());
 
-    // Quick play into a table, and back to a new lobby.
-    tapRing(RollButtons::QUICK_PLAY);
-    ASSERT_TRUE(wait([&] { return atTable(); }));
+    // Quick play into a table, and back to a new lobby. A new guest is
+    // offered the tutorial first; "Gerek Yok" searches at once.
+    ASSERT_NO_FATAL_FAILURE(quickPlayDecliningTheTutorial());
+    EXPECT_EQ(store().getProperty("user", "extra.show_tutorial"), false);
     EXPECT_EQ(lastRoom["roomSettings"]["min_coin"], 750);
     ASSERT_NO_FATAL_FAILURE(leaveTable());
 
@@ -287,13 +326,7 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     settle(1600);
     tapCentre(*page<TournamentSubScreen>()->bronzeButton());
     ASSERT_TRUE(wait([&] { return plat::ui::PopUpManager::instance().popUpCount() > 0; }));
-    YesNoPopUp* offer = nullptr;
-    std::function<void(plat::DisplayObject&)> look = [&](plat::DisplayObject& o) {
-        if (auto* y = dynamic_cast<YesNoPopUp*>(&o)) offer = y;
-        if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(&o))
-            for (int i = 0; i < c->numChildren(); ++i) look(*c->getChildAt(i));
-    };
-    look(stage);
+    YesNoPopUp* offer = shown<YesNoPopUp>();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->messageLabel->text(),
               "Turnuvaya girmek için 5000 çip ödeyeceksiniz. Girmek istediğinize emin misiniz?");
@@ -305,10 +338,111 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     EXPECT_TRUE(mine->stageInColour(0));
     EXPECT_FALSE(mine->stageInColour(1));
     EXPECT_EQ(mine->lossesGroup()->numChildren(), 2);
+    settle(600);  // the page's slide over: a moving page takes no touches
     tapCentre(*mine->playButton());
     ASSERT_TRUE(wait([&] { return atTable(); }));
     EXPECT_EQ(lastRoom["isTournament"], true);
     EXPECT_EQ(lastRoom["roomSettings"]["stage"], 1);
+}
+
+// The two refusals the server makes only on a test's switch: the leave of
+// play again refused (the player stays at the table and may press again),
+// and a tournament entry answered as full (the player stays on the choice
+// page and pays nothing; a later entry goes through).
+TEST_F(LobbyEndToEndTest, ARefusedLeaveAndAFullTournamentKeepThePlayerWhereTheyAre) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto* entrance = dynamic_cast<EnteranceScreen*>(app().activeScreen());
+    ASSERT_NE(entrance, nullptr);
+    tapCentre(*entrance->guestButton());
+    ASSERT_TRUE(wait([&] { return shell() && realtimeConnections > 0; }));
+    watchSeating();
+    settle(1500);
+    ASSERT_NO_FATAL_FAILURE(quickPlayDecliningTheTutorial());
+    const json firstRoom = lastRoom["id"];
+
+    // The game's result at the table, as the realtime handler opens it.
+    ASSERT_EQ(rest("POST", "test/refuse", {{"leaveRoom", "true"}})["data"]["refusing"], json::array({"leaveRoom"}));
+    const std::string me = store().getProperty("user", "_id").get<std::string>();
+    ResultPopUp* result = ResultPopUp::open(
+        {{"userScores", json::array({{{"user", {{"id", me}, {"name", "Ben"}}}, {"score", 0},
+                                      {"reward", {{"coin", "100"}, {"xp", "10"}, {"won", true}}}}})},
+         {"nextRound", false}});
+    ASSERT_NE(result, nullptr);
+    settle(600);
+    ASSERT_TRUE(result->replayButton->visible());
+    plat::DisplayRef<ResultPopUp> popUp(result);
+    tapCentre(*result->replayButton);
+    EXPECT_FALSE(result->replayButton->isEnabled());
+    ASSERT_TRUE(wait([&] { return popUp && result->replayButton->isEnabled(); })) << "the refusal gives the button back";
+    settle(1000);
+    EXPECT_TRUE(atTable());
+    EXPECT_EQ(lastRoom["id"], firstRoom);
+    EXPECT_EQ(rest("GET", "test/table")["data"]["room"], firstRoom) << "still seated on the server";
+
+    // Leaving allowed again: the same press leaves and searches anew.
+    rest("POST", "test/refuse", {{"leaveRoom", "false"}});
+    tapCentre(*result->replayButton);
+    ASSERT_TRUE(wait([&] { return atTable() && lastRoom["id"] != firstRoom; })) << "not seated again";
+    ASSERT_NO_FATAL_FAILURE(leaveTable());
+
+    // Every tournament full: the offer, "Evet", and the page stays.
+    rest("POST", "test/refuse", {{"tournamentFull", "true"}});
+    const json chips = rest("GET", "api/users/info")["data"]["user"]["coin"];
+    tapCentre(*page<MainSubScreen>()->tournamentsButton());
+    ASSERT_TRUE(wait([&] { return page<TournamentSubScreen>() != nullptr; }));
+    settle(1600);
+    auto enter = [&] {
+        tapCentre(*page<TournamentSubScreen>()->bronzeButton());
+        ASSERT_TRUE(wait([&] { return shown<YesNoPopUp>() != nullptr; }));
+        tapCentre(*shown<YesNoPopUp>()->yesButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(enter());
+    settle(1500);
+    EXPECT_NE(page<TournamentSubScreen>(), nullptr) << "a full tournament leaves the player on the choice page";
+    EXPECT_EQ(rest("GET", "api/users/info")["data"]["user"]["coin"], chips) << "no fee for a full tournament";
+
+    rest("POST", "test/refuse", {{"tournamentFull", "false"}});
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_TRUE(wait([&] { return page<TournamentLobbySubScreen>() != nullptr; }));
+    EXPECT_EQ(rest("GET", "api/users/info")["data"]["user"]["coin"], chips.get<double>() - 5000);
+}
+
+// The pictures the server names are served at least as large as they are
+// drawn on a full-HD screen, and drawn smoothed: from their mipmaps where
+// they are shown smaller (a gift on a badge's shelf), filtered where larger.
+TEST_F(LobbyEndToEndTest, ServedPicturesAreLargeEnoughAndDrawnSmoothed) {
+    const auto hosts = plat::ui::ImageLoader::settings().allowedHosts;
+    plat::ui::ImageLoader::settings().allowedHosts = {"127.0.0.1"};
+    struct Case {
+        const char* path;
+        float drawn;  // the largest side it is drawn at on a 1920 x 1080 screen
+    } cases[] = {{"media/gifts/tea.png", 196},   {"media/achievements/generous.png", 324},
+                 {"media/avatars/0.png", 250},   {"media/campaigns/sale.png", 1200},
+                 {"media/campaigns/buy_sale.png", 380}, {"media/campaigns/close.png", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto loader = std::make_unique<plat::ui::ImageLoader>();
+        plat::ui::ImageLoader* picture = stage.addChild(std::move(loader));
+        picture->setSource(URLPool::API_URL() + c.path);
+        // The server draws a picture on its first request: the clock keeps
+        // pace with real time meanwhile.
+        for (int i = 0; i < 2000 && !picture->isLoaded(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            runtime.advance(5);
+        }
+        ASSERT_TRUE(picture->isLoaded());
+        EXPECT_GE(picture->texture()->width(), c.drawn);
+        // On a shelf, smaller: sampled from the mipmaps.
+        picture->setSize(72, 72);
+        picture->validate();
+        EXPECT_EQ(picture->image()->textureSmoothing(), plat::TextureSmoothing::Trilinear);
+        // Larger than it is: filtered.
+        picture->setSize(2 * picture->texture()->width(), 2 * picture->texture()->width());
+        picture->validate();
+        EXPECT_EQ(picture->image()->textureSmoothing(), plat::TextureSmoothing::Bilinear);
+        picture->removeFromParent();
+    }
+    plat::ui::ImageLoader::settings().allowedHosts = hosts;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby on a 1280 x 720 stage with the committed art, on the manual
-// clock: a fresh store with a signed-in user, REST replies from a local
+// clock, the stage on the frame loop: a fresh store with a signed-in user, REST replies from a local
 // server on 127.0.0.1 (answered by path), and the realtime client over an
 // in-memory socket whose sent events the tests read and whose events they push.
 
@@ -236,6 +236,8 @@ protected:
     ZelkWSocketClient realtime{wire.factory()};
     plat::DisplayRef<plat::ui::StackScreenNavigator> top;
     plat::ConnectionBag connections;
+    // What runs by frames (the carousel's step, layout) runs as in the application.
+    plat::ScopedConnection frameHook{stage.attachTo(runtime)};
 };
 
 }  // namespace okey::test

@@ -2,6 +2,8 @@
 // logic, the header, the pages and their slides, quick play, table creation,
 // the open tables, the tournaments and the leaderboard.
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "lobby/TableSelectionItemRenderer.h"
 #include "lobby/TournamentLobbySubScreen.h"
 #include "lobby/TournamentStageInfo.h"
+#include "shell/OptionsPool.h"
+#include "shell/RoomSettings.h"
 #include "lobby/TournamentSubScreen.h"
 #include "platform/display/Quad.h"
 #include "panels/ProfileButton.h"
@@ -87,7 +91,25 @@ TEST_F(LobbyPagesTest, TheHeaderShowsTheStoredUserAndFollowsItsChanges) {
     EXPECT_EQ(s->screenNavigator()->name(), "screenNavigator");
 }
 
-TEST_F(LobbyPagesTest, TheDailyBonusIsAskedOnAnotherLocalDate) {
+// Chips are whole numbers up to 9e15: any other balance is logged and the
+// header keeps what it showed.
+TEST_F(LobbyPagesTest, TheHeaderShowsOnlyWholeChipAmounts) {
+    MainStackScreen* s = enter(baseUser());
+    struct Case {
+        json coin;
+        const char* shown;
+    } cases[] = {{1250000, "1250000"}, {1e300, "1250000"}, {1500.5, "1250000"}, {-3, "1250000"},
+                 {"lots", "1250000"},  {2500.0, "2500"},    {0, "0"},            {9e15, "9000000000000000"},
+                 {9.5e15, "9000000000000000"}};
+    for (const Case& c : cases) {
+        store().setProperty("user", "coin", c.coin, true);
+        EXPECT_EQ(s->coinIndicator()->coinLabel()->text(), c.shown) << c.coin.dump();
+    }
+    s->coinIndicator()->setData(std::nan(""));
+    EXPECT_EQ(s->coinIndicator()->coinLabel()->text(), "9000000000000000");
+}
+
+TEST_F(LobbyPagesTest, TheDailyBonusIsAskedOnAnotherDay) {
     // The manual clock reads 2026-01-01 (UTC); the last bonus was on 5 December.
     json user = baseUser();
     user["timers"] = {{"last_daily_bonus_time", "2025-12-05T10:00:00Z"}};
@@ -168,9 +190,11 @@ TEST_F(LobbyPagesTest, PagesSlideLeftGoingDeeperAndRightGoingHome) {
 
 TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
     struct Case {
-        double coin, entry;
+        double coin;
+        json entry;
         bool searches;
-    } cases[] = {{400, 750, false}, {600, 300, true}, {500, 500, true}, {499, 300, false}};
+        std::int64_t sent;
+    } cases[] = {{400, 750, false, 0}, {600, 300, true, 300}, {500, 500, true, 500}, {499, 300, false, 0}};
     for (const Case& c : cases) {
         json user = baseUser();
         user["coin"] = c.coin;
@@ -183,7 +207,7 @@ TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
         if (c.searches) {
             ASSERT_EQ(events.size(), 1u) << c.coin;
             EXPECT_EQ(events[0].code, RQ::JOIN_QUICK_ROOM);
-            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], c.entry);
+            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], c.sent);
             EXPECT_EQ(events[0].payload["roomSettings"]["is_team"], true);
             EXPECT_TRUE(events[0].payload["slotId"].is_null());
             EXPECT_EQ(toast(), "indicator: Oyun Aranıyor...");
@@ -198,6 +222,43 @@ TEST_F(LobbyPagesTest, QuickPlayChecksTheChipsAgainstTheStoredEntry) {
             EXPECT_TRUE(quick->isEnabled());
         }
         plat::ui::PopUpManager::instance().removeAllPopUps();
+        top->removeFromParent();
+        runtime.runDeferred();
+    }
+}
+
+// A stored entry that is no chip amount counts as none: the smallest entry
+// (750) is what quick play checks and sends, and what every other reader of
+// the stored preferences (play again, the settings panel, table creation) gets.
+TEST_F(LobbyPagesTest, AStoredEntryThatIsNoChipAmountCountsAsNone) {
+    struct Case {
+        double coin;
+        json entry;
+        std::optional<std::int64_t> sent;  // nothing: the chips warning
+    } cases[] = {{10000, 1000.6, 750}, {10000, -5, 750},    {10000, "lots", 750}, {10000, 1e300, 750},
+                 {700, 1000.6, std::nullopt}, {10000, 2500.0, 2500}, {10000, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.dump());
+        json user = baseUser();
+        user["coin"] = c.coin;
+        user["table_settings"]["min_coin"] = c.entry;
+        enter(user);
+        sent();
+        tapCentre(*ring()->button(RollButtons::QUICK_PLAY));
+        const auto events = sent();
+        if (c.sent) {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].payload["roomSettings"]["min_coin"], *c.sent);
+            EXPECT_EQ(RoomSettings::stored().min_coin, *c.sent);
+            EXPECT_EQ(OptionsPool::MIN_COIN(), static_cast<double>(*c.sent));
+        } else {
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(dialog().rfind("Uyarı | Mevcut çip miktarınız", 0), 0u) << dialog();
+            EXPECT_EQ(RoomSettings::stored().min_coin, 750);
+        }
+        plat::ui::PopUpManager::instance().removeAllPopUps();
+        Toast::getInstance().hideIndicator();
+        frames(1000);  // the toast's fade
         top->removeFromParent();
         runtime.runDeferred();
     }
@@ -243,6 +304,68 @@ TEST_F(LobbyPagesTest, OnlyTheFrontButtonActsAndCreateTableChecksTheChipsFirst) 
     r->buttonTapped(RollButtons::CREATE_TABLE);
     EXPECT_EQ(toast(), "error: " + RollButtons::NO_CHIPS_FOR_TABLE);
     EXPECT_EQ(find<CreateTablePopUp>(), nullptr);
+}
+
+// The ring on the frame loop, turned by the finger: slow drags and flicks
+// both ways, released near the middle or beyond half the carousel's width.
+// However it was let go, it comes to rest on a quarter turn with the button
+// at the front drawn on top, and that button acts on a tap.
+TEST_F(LobbyPagesTest, AfterAnyReleaseTheRingRestsOnAQuarterTurn) {
+    struct Case {
+        const char* what;
+        float step;     // stage pixels per finger move
+        int moves;
+        int64_t every;  // ms between moves (0: all within one frame)
+    } cases[] = {
+        {"slow drag left", -12, 8, 16},  {"slow drag right", 12, 8, 16},   {"flick left", -45, 3, 0},
+        {"flick right", 45, 3, 0},      {"long flick left", -60, 6, 0},   {"flick right, let go beyond half", 50, 5, 0},
+        {"drag, hold, let go", 20, 4, 16},
+    };
+    constexpr float QUARTER = std::numbers::pi_v<float> / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter(baseUser());
+        RollButtons* r = ring();
+        auto centre = r->button(r->frontIndex())->stageBounds();
+        ASSERT_TRUE(centre);
+        float x = centre->x + centre->width / 2;
+        const float y = centre->y + centre->height / 2;
+        press(x, y);
+        ASSERT_TRUE(r->isDown());
+        for (int i = 0; i < c.moves; ++i) {
+            x += c.step;
+            move(x, y);
+            if (c.every) frames(c.every);
+        }
+        if (std::string(c.what) == "drag, hold, let go") frames(400);
+        release(x, y);
+        frames(2000);
+        const float rest = std::remainder(r->scroll(), QUARTER);
+        EXPECT_NEAR(rest, 0, 1e-3) << "scroll " << r->scroll();
+        EXPECT_EQ(r->thrust(), 0);
+        EXPECT_FALSE(r->isSnapped());
+        // The buttons stand where the ring puts them, the front one on top.
+        int nearest = 0;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(r->button(i)->x(), r->buttonX(i), 0.5f) << i;
+            if (r->buttonY(i) > r->buttonY(nearest)) nearest = i;
+        }
+        EXPECT_EQ(r->frontIndex(), nearest);
+        EXPECT_NEAR(r->buttonX(nearest), 0, 0.5f);
+        // The front button acts.
+        int signalled = 0;
+        plat::ScopedConnection a(r->triggeredSelectRoom.add([&] { ++signalled; }));
+        plat::ScopedConnection b(r->triggeredLeaderboard.add([&] { ++signalled; }));
+        sent();
+        tapCentre(*r->button(nearest));
+        const bool acted = signalled == 1 || !sent().empty() || find<CreateTablePopUp>() != nullptr;
+        EXPECT_TRUE(acted) << "front " << nearest;
+        plat::ui::PopUpManager::instance().removeAllPopUps();
+        Toast::getInstance().hideIndicator();
+        frames(1000);  // the toast's fade
+        top->removeFromParent();
+        runtime.runDeferred();
+    }
 }
 
 // --- table creation -----------------------------------------------------------
@@ -481,14 +604,15 @@ TEST_F(LobbyPagesTest, TheChoiceOffersTheEntryOrSaysWhatIsMissing) {
     EXPECT_FLOAT_EQ(choice->goldLight()->alpha(), 1);
 
     sent();
-    tapCentre(*choice->bronzeButton());
-    tapCentre(*choice->silverButton());  // before the answer: one wait of this page
+    tapCentre(*choice->silverButton());
+    tapCentre(*choice->bronzeButton());  // before the answer: ignored, the answer is silver's
     EXPECT_EQ(realtime.waitingCount(RS::TOURNAMENT_STATE), 1u);
     auto events = sent();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].payload, json::parse(R"({"type":"SILVER"})"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"SILVER"})"));
 
     push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "not_enough_coin"}, {"minCoin", 25000}});
+    EXPECT_FALSE(choice->awaitingAnswer());
     EXPECT_EQ(dialog(), "Çip Yetersiz! | Turnuvaya katılmak için en az 25000 çip gerekiyor.");
     auto* dlg = find<YesNoPopUp>();
     ASSERT_NE(dlg, nullptr);
@@ -522,6 +646,46 @@ TEST_F(LobbyPagesTest, TheChoiceOffersTheEntryOrSaysWhatIsMissing) {
     push(RS::JOINED_TOURNAMENT, json::object());
     frames(600);
     EXPECT_EQ(shell()->screenNavigator()->activeScreenID(), ScreenPool::TOURNAMENT_LOBBY_SUB_SCREEN);
+}
+
+// One question at a time: a second kind tapped before the first one's
+// answer asks nothing and takes no answer; the answer comes to the kind that
+// asked, and then the next kind is asked. An answer that never comes is
+// given up after a while, and the page takes choices again.
+TEST_F(LobbyPagesTest, EachTournamentAnswerGoesToTheKindThatAsked) {
+    enter(baseUser());
+    show(ScreenPool::TOURNAMENT_SUB_SCREEN);
+    auto* choice = page<TournamentSubScreen>();
+    ASSERT_NE(choice, nullptr);
+    frames(1500);
+    sent();
+    tapCentre(*choice->bronzeButton());
+    tapCentre(*choice->goldButton());
+    auto events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"BRONZE"})"));
+    push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "no_tournament"}, {"type", "BRONZE"}, {"minCoin", 5000}});
+    EXPECT_EQ(dialog(), "Turnuvaya Katıl! | Turnuvaya girmek için 5000 çip ödeyeceksiniz. Girmek istediğinize emin misiniz?");
+    plat::ui::PopUpManager::instance().removeAllPopUps();
+    runtime.runDeferred();
+
+    tapCentre(*choice->goldButton());
+    events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"GOLD"})"));
+    // No answer: the choice is given up, a later answer finds no wait here.
+    frames(TournamentSubScreen::REPLY_TIMEOUT_MS - 100);
+    tapCentre(*choice->silverButton());
+    EXPECT_TRUE(sent().empty());
+    frames(200);
+    EXPECT_FALSE(choice->awaitingAnswer());
+    EXPECT_EQ(realtime.waitingCount(RS::TOURNAMENT_STATE), 0u);
+    tapCentre(*choice->silverButton());
+    events = sent();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, json::parse(R"({"type":"SILVER"})"));
+    push(RS::TOURNAMENT_STATE, {{"status", false}, {"error", "not_enough_coin"}, {"minCoin", 25000}});
+    EXPECT_EQ(dialog(), "Çip Yetersiz! | Turnuvaya katılmak için en az 25000 çip gerekiyor.");
 }
 
 TEST_F(LobbyPagesTest, AnAnswerAfterLeavingTheChoiceChangesNoPage) {
@@ -650,6 +814,49 @@ TEST_F(LobbyPagesTest, TheLeaderboardMarksTheFirstThreeAndOpensAProfile) {
     tapCentre(*second);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], json::parse(R"({"otherPlayerId":"p1"})"));
+}
+
+// Every name shown in the lobby goes through the clean-up of the table's
+// panels: the header, the open tables' seats and the leaderboard's rows.
+TEST_F(LobbyPagesTest, NamesAreShownAsOneLineOfPlainText) {
+    struct Case {
+        std::string sent, shown;
+    } cases[] = {{"Ali\nVeli", "Ali Veli"},
+                 {"A\tB\r", "A B "},
+                 {"\x1b[31mKırmızı", " [31mKırmızı"},
+                 {"Zeynep\xC2\x85" "Demir\x7F", "Zeynep Demir "},
+                 {"Ayşe Yıldız", "Ayşe Yıldız"},
+                 {"<b>Burak</b> & Co", "<b>Burak</b> & Co"}};
+    json rows = json::array(), seats = json::array();
+    for (const Case& c : cases) {
+        rows.push_back({{"_id", "p"}, {"name", c.sent}, {"coin", 100}, {"photo", ""}});
+        if (seats.size() < 4) seats.push_back({{"name", c.sent}, {"photo", ""}});
+    }
+    answer("/api/users/leaderboard", {{"status", true}, {"data", {{"leaderboard", rows}}}});
+    json user = baseUser();
+    user["name"] = cases[0].sent;
+    MainStackScreen* s = enter(user);
+    EXPECT_EQ(s->profileButton()->userNameLabel()->text(), cases[0].shown);
+
+    ring()->triggeredSelectRoom.dispatch();
+    frames(600);
+    push(RS::ROOM_LIST_UPDATED, json::array({{{"id", "r1"}, {"roomInfo", {{"min_coin", 750}}}, {"users", seats}}}));
+    auto* browser = page<RoomSelectionSubScreen>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->slideTables()->tableArray().size(), 1u);
+    for (unsigned seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(browser->slideTables()->tableArray()[0]->seatButton(seat)->label(), cases[seat].shown) << seat;
+
+    show(ScreenPool::LEADERBOARD_SUB_SCREEN);
+    ASSERT_TRUE(awaitRequests("/api/users/leaderboard", 1));
+    frames(32);
+    auto* board = page<LeaderboardSubScreen>();
+    ASSERT_NE(board, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto* row = dynamic_cast<LeaderboardItemRenderer*>(board->playerList()->rendererFor(static_cast<int>(i)));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->nameLabel()->text(), cases[i].shown) << i;
+    }
 }
 
 TEST_F(LobbyPagesTest, AnUnusableLeaderboardLeavesTheListEmpty) {

@@ -1,8 +1,9 @@
 // The lobby's pure rules: date-time texts, the bonus count-down and the daily
-// bonus by the local date, quick play's chips, the order of open tables, the
+// bonus by the UTC date, quick play's chips, the order of open tables, the
 // tournament's words and the leaderboard's badges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "lobby/RoomListEntry.h"
 #include "lobby/TournamentState.h"
 #include "lobby/W3cDateTime.h"
+#include "shell/Chips.h"
+#include "shell/RoomSettings.h"
 
 namespace okey::test {
 namespace {
@@ -85,39 +88,35 @@ TEST(BonusRules, CountdownShowsHoursModuloADayAndNeverANegativeTime) {
     for (const Case& c : cases) EXPECT_EQ(BonusRules::countdownText(c.ms), c.text) << c.ms;
 }
 
-TEST(BonusRules, DailyBonusIsDueOnAnotherLocalDate) {
-    TimeZone istanbul("Europe/Istanbul");  // UTC+3 all year
-    const json last = "2026-03-05T10:00:00Z";  // 13:00 in Istanbul on 5 March
+// The day of the daily bonus is the server's: a UTC date, whatever the
+// device's zone, so the client asks exactly when the server gives.
+TEST(BonusRules, DailyBonusIsDueOnAnotherUtcDate) {
+    const json last = "2026-03-05T20:00:00Z";  // 23:00 in Istanbul, 15:00 in New York on 5 March
     struct Case {
         const char* now;
         bool due;
     } cases[] = {
-        {"2026-04-05T10:00:00Z", true},   // a month later
-        {"2026-03-05T20:59:00Z", false},  // 23:59 the same local day
-        {"2026-03-05T21:00:00Z", true},   // local midnight: the 6th, though still the 5th in UTC
-        {"2026-03-04T21:00:00Z", false},  // 00:00 local on the 5th
-        {"2026-03-04T20:59:59Z", true},   // the 4th, locally
+        {"2026-04-05T10:00:00Z", true},        // a month later
+        {"2026-03-05T21:30:00Z", false},       // past midnight in Istanbul, still the 5th in UTC
+        {"2026-03-05T23:59:59.999Z", false},   // the last moment of the UTC day
+        {"2026-03-06T00:00:00Z", true},        // the next UTC day, 19:00 on the 5th in New York
+        {"2026-03-06T02:00:00+03:00", false},  // a zone designator changes nothing: 23:00Z on the 5th
+        {"2026-03-04T23:59:59Z", true},        // the day before
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BonusRules::isDailyBonusDue(last, *W3cDateTime::parse(std::string(c.now))), c.due) << c.now;
+    for (const char* zone : {"UTC", "Europe/Istanbul", "America/New_York", "Pacific/Kiritimati"}) {
+        TimeZone tz(zone);
+        for (const Case& c : cases)
+            EXPECT_EQ(BonusRules::isDailyBonusDue(last, *W3cDateTime::parse(std::string(c.now))), c.due)
+                << zone << " " << c.now;
+    }
     // Nothing to compare with: no request.
     const int64_t now = *W3cDateTime::parse(std::string("2026-04-05T10:00:00Z"));
     EXPECT_FALSE(BonusRules::isDailyBonusDue(json(), now));
     EXPECT_FALSE(BonusRules::isDailyBonusDue("not a time", now));
     EXPECT_FALSE(BonusRules::isDailyBonusDue(json::object(), now));
-}
-
-TEST(BonusRules, TheLocalDateFollowsTheDevicesZone) {
-    const int64_t last = *W3cDateTime::parse(std::string("2026-03-05T02:00:00Z"));
-    const int64_t now = *W3cDateTime::parse(std::string("2026-03-05T06:00:00Z"));
-    {
-        TimeZone utc("UTC");
-        EXPECT_TRUE(W3cDateTime::sameLocalDate(last, now));
-    }
-    {
-        TimeZone newYork("America/New_York");  // 21:00 on the 4th and 01:00 on the 5th
-        EXPECT_FALSE(W3cDateTime::sameLocalDate(last, now));
-    }
+    // Before 1970 the days are counted the same way.
+    EXPECT_TRUE(W3cDateTime::sameUtcDate(-1, -86400000));
+    EXPECT_FALSE(W3cDateTime::sameUtcDate(-1, 0));
 }
 
 TEST(QuickPlayRules, ChipsCheckAgainstTheGreaterOfTheFloorAndTheStoredEntry) {
@@ -135,12 +134,23 @@ TEST(QuickPlayRules, ChipsCheckAgainstTheGreaterOfTheFloorAndTheStoredEntry) {
     EXPECT_EQ(QuickPlayRules::requiredChips(6000), 6000);
 }
 
-TEST(QuickPlayRules, WholeChipsRefuseWhatIsNoAmount) {
-    EXPECT_EQ(QuickPlayRules::wholeChips(750), 750);
-    EXPECT_EQ(QuickPlayRules::wholeChips(0), 0);
-    EXPECT_EQ(QuickPlayRules::wholeChips(-1), std::nullopt);
-    EXPECT_EQ(QuickPlayRules::wholeChips(1e300), std::nullopt);
-    EXPECT_EQ(QuickPlayRules::wholeChips(std::nan("")), std::nullopt);
+TEST(Chips, WholeNumbersInRangeAndNothingElse) {
+    struct Case {
+        json value;
+        std::optional<std::int64_t> chips;
+    } cases[] = {
+        {750, 750},         {0, 0},          {2500.0, 2500},           {1250000, 1250000},
+        {9e15, 9000000000000000}, {-1, std::nullopt}, {-5, std::nullopt}, {1000.6, std::nullopt},
+        {1500.5, std::nullopt},   {1e300, std::nullopt}, {9.1e15, std::nullopt}, {"750", std::nullopt},
+        {json(), std::nullopt},   {true, std::nullopt}, {json::array({750}), std::nullopt},
+        {json(std::uint64_t(18446744073709551615ull)), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Chips::whole(c.value), c.chips) << c.value.dump();
+        if (c.value.is_number()) EXPECT_EQ(QuickPlayRules::wholeChips(c.value.get<double>()), c.chips) << c.value.dump();
+    }
+    EXPECT_EQ(Chips::whole(std::nan("")), std::nullopt);
+    EXPECT_EQ(Chips::whole(HUGE_VAL), std::nullopt);
 }
 
 std::vector<std::string> ids(const std::vector<RoomListEntry>& list) {
@@ -154,37 +164,51 @@ TEST(RoomListEntry, SortedByEntryChipsWithEqualEntriesInTheServersOrder) {
         {"id":"a","roomInfo":{"min_coin":6000,"turns":2}},
         {"id":"b","roomInfo":{"min_coin":750}},
         {"id":"c","roomInfo":{}},
-        {"id":"d","roomInfo":{"min_coin":750}},
+        {"id":"d","roomInfo":{"min_coin":750.0}},
         {"id":"e"},
         {"id":"f","roomInfo":{"min_coin":"cheap"}},
         {"id":"g","roomInfo":{"min_coin":1e300}},
         {"id":"h","roomInfo":{"min_coin":-5}},
-        {"id":"b","roomInfo":{"min_coin":1}},
+        {"id":"i","roomInfo":{"min_coin":1000.6}},
+        {"id":"j","roomInfo":{"min_coin":750,"is_team":"yes"}},
+        {"id":"k","roomInfo":{"min_coin":750,"turns":1.5}},
+        {"id":"b","roomInfo":{"min_coin":750,"turns":3}},
         {"roomInfo":{"min_coin":1}},
         "junk"
     ])");
     std::vector<RoomListEntry> rooms = RoomListEntry::readList(list);
     RoomListEntry::sort(rooms);
-    // A missing or unusable fee counts as 0; a room listed twice keeps its first entry.
-    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "e", "f", "g", "h", "b", "d", "a"}));
+    // Options that do not read (no entry fee that is a chip amount, a flag
+    // that is no Boolean, a fraction of a hand, none at all) drop the room;
+    // a room listed twice keeps its first entry.
+    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "b", "d", "a"}));
+    EXPECT_EQ(rooms[1].roomInfo.turns, 0u);
     // The same list in another order: the equal ones follow it.
     json reversed = json::array();
     for (auto it = list.rbegin(); it != list.rend(); ++it) reversed.push_back(*it);
     rooms = RoomListEntry::readList(reversed);
     RoomListEntry::sort(rooms);
-    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"h", "g", "f", "e", "c", "b", "d", "a"}));
+    EXPECT_EQ(ids(rooms), (std::vector<std::string>{"c", "b", "d", "a"}));
+    EXPECT_EQ(rooms[1].roomInfo.turns, 3u);
+    // The list reads options as every received RoomSettings is read.
+    std::string error;
+    for (const json& entry : list) {
+        if (!entry.is_object() || !entry.contains("id") || !entry.contains("roomInfo")) continue;
+        EXPECT_EQ(RoomListEntry::read(entry).has_value(), parseRoomSettings(entry["roomInfo"], error).has_value())
+            << entry.dump();
+    }
 }
 
 TEST(RoomListEntry, SeatsBySeatNumberWithMissingOnesFree) {
     auto e = RoomListEntry::read(json::parse(
-        R"({"id":7,"roomInfo":{"min_coin":1000,"turns":3,"is_team":true,"is_assist":"yes"},
+        R"({"id":7,"roomInfo":{"min_coin":1000,"turns":3,"is_team":true},
             "users":[null,{"name":"Ayşe","photo":"p/a.png"},{"name":5}]})"));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->id, "7");
     EXPECT_EQ(e->roomInfo.min_coin, 1000);
     EXPECT_EQ(e->roomInfo.turns, 3u);
     EXPECT_TRUE(e->roomInfo.is_team);
-    EXPECT_FALSE(e->roomInfo.is_assist);  // not a Boolean: not set
+    EXPECT_FALSE(e->roomInfo.is_assist);  // absent: false
     EXPECT_FALSE(e->users[0]);
     ASSERT_TRUE(e->users[1]);
     EXPECT_EQ(e->users[1]->name, "Ayşe");

@@ -2,6 +2,7 @@
 // step, and the ways a run ends early.
 #include "TutorialFixture.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "panels/ChatScreen.h"
@@ -15,7 +16,25 @@
 namespace okey::test {
 namespace {
 
-class TutorialRunTest : public TutorialFixture {};
+class TutorialRunTest : public TutorialFixture {
+protected:
+    // A point of the object a finger can reach: the tour's callout may cover
+    // part of it. None when it is covered whole.
+    std::optional<plat::Point> reachable(const plat::DisplayObject& o) {
+        auto b = o.stageBounds();
+        if (!b) return std::nullopt;
+        for (int iy = 4; iy >= 1; --iy)
+            for (int ix = 4; ix >= 1; --ix)
+                for (int sx : {1, -1})
+                    for (int sy : {1, -1}) {
+                        const plat::Point p{b->x + b->width / 2 + sx * b->width * (4 - ix) / 9,
+                                            b->y + b->height / 2 + sy * b->height * (4 - iy) / 9};
+                        for (const plat::DisplayObject* hit = stage.hitTestStage(p); hit; hit = hit->parent())
+                            if (hit == &o) return p;
+                    }
+        return std::nullopt;
+    }
+};
 
 TEST_F(TutorialRunTest, TheWholeHandByTouchesStepByStep) {
     const ScriptTile red9 = TutorialScript::leftPileTile();
@@ -249,53 +268,102 @@ TEST_F(TutorialRunTest, TheHelpPageStartsTheRunAndGoesWithItsPopUps) {
     for (const auto& s : http.sent) EXPECT_EQ(s.request.url.find("tutorial"), std::string::npos) << s.request.url;
 }
 
-TEST_F(TutorialRunTest, MovesOffTheCourseLeaveTheTourWaiting) {
-    playTo(0);
-    tapOn(stepButton());
-    // Before step 1 shows, a draw instead of the take lands face down on the
-    // last empty cell.
-    dragOnto(table()->availableSlot, table()->openedGroup);
-    const int last = static_cast<int>(table()->okeyBoard->slots.size()) - 1;
-    ASSERT_TRUE(cell(last)->hasBlock());
-    EXPECT_TRUE(cell(last)->topBlock()->isClosed());
-    // The take is refused now, with the sound only.
-    const int before = count("INVALID_MOVE");
-    dragOnto(table()->leftSlot, cell(6));
-    EXPECT_EQ(count("INVALID_MOVE"), before + 1);
-    EXPECT_FALSE(cell(6)->hasBlock());
-    // A second draw is refused with its toast.
-    dragOnto(table()->availableSlot, table()->openedGroup);
-    EXPECT_EQ(toastText(), "Daha önce taş çektiniz!");
-    EXPECT_EQ(count("INVALID_MOVE"), before + 2);
-    // Step 1 shows and waits for a take that cannot come; the back key leaves.
-    frames(TutorialCoordinator::SETUP_DELAY_MS + 32);
-    EXPECT_EQ(step(), 1);
-    frames(5000);
-    EXPECT_EQ(step(), 1);
-}
+// Every move off the course, at every step, as a player can make it: it is
+// refused with the shown step's hint (or, between two steps, with the sound
+// alone; with the piles closed, nothing happens at all), the table stays as
+// it was, and the taught move of the step still moves the tour on: no move
+// leaves the tour waiting for good.
+TEST_F(TutorialRunTest, MovesOffTheCourseAreRefusedWithTheStepsHintAndNeverStallTheTour) {
+    enum class Move { Draw, Take, RackMove };
+    // Covered: the shown step's callout lies over the whole pile, so the move
+    // cannot be made while it is shown.
+    enum class Outcome { Hint, Sound, Nothing, Covered };
+    enum class When { Shown, BeforeIt };  // the step shown, or the wait just before it
+    struct Case {
+        int step;
+        When when;
+        Move move;
+        Outcome outcome;
+    } cases[] = {
+        {0, When::Shown, Move::Draw, Outcome::Nothing},     {1, When::BeforeIt, Move::Draw, Outcome::Sound},
+        {1, When::Shown, Move::Draw, Outcome::Covered},     {2, When::Shown, Move::Draw, Outcome::Covered},
+        {2, When::Shown, Move::Take, Outcome::Nothing},     {3, When::Shown, Move::Take, Outcome::Hint},
+        {4, When::Shown, Move::Draw, Outcome::Hint},        {4, When::Shown, Move::Take, Outcome::Hint},
+        {5, When::Shown, Move::Draw, Outcome::Hint},        {5, When::Shown, Move::Take, Outcome::Hint},
+        {5, When::Shown, Move::RackMove, Outcome::Hint},    {6, When::Shown, Move::Draw, Outcome::Nothing},
+        {6, When::Shown, Move::Take, Outcome::Nothing},     {7, When::BeforeIt, Move::Draw, Outcome::Sound},
+        {7, When::BeforeIt, Move::Take, Outcome::Sound},    {7, When::Shown, Move::Take, Outcome::Hint},
+        {8, When::Shown, Move::Draw, Outcome::Hint},        {8, When::Shown, Move::Take, Outcome::Hint},
+        {9, When::Shown, Move::Draw, Outcome::Hint},        {9, When::Shown, Move::Take, Outcome::Hint},
+    };
+    const char* moveNames[] = {"draw", "take", "rack move"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step) + (c.when == When::BeforeIt ? ", just before it, " : ", ") +
+                     moveNames[static_cast<int>(c.move)]);
+        if (script().isRunning()) nav->popScreen();
+        frames(100);
+        if (c.when == When::BeforeIt) {
+            // The tour waits for the table (before step 1), or for the
+            // opponents' last second (before step 7), the player's turn on.
+            ASSERT_NO_FATAL_FAILURE(playTo(c.step - 1));
+            tapOn(stepButton());
+            frames(c.step == 7 ? 3 * TutorialCoordinator::OPPONENT_DELAY_MS + 100 : 100);
+            ASSERT_EQ(step(), c.step - 1);
+            ASSERT_TRUE(table()->isTurnActive());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(playTo(c.step));
+            frames(600);  // the step's callout and buttons in place
+        }
+        TutorialScreen* t = table();
+        const int before = step();
+        Slot* from = c.move == Move::Draw ? t->availableSlot : c.move == Move::Take ? t->leftSlot : cell(27);
+        Slot* to = cell(TutorialScript::DRAW_CELL);
+        auto grip = reachable(*from);
+        EXPECT_EQ(!grip, c.outcome == Outcome::Covered);
+        const int leftTop = topId(t->leftSlot), inDrawCell = idIn(TutorialScript::DRAW_CELL), in27 = idIn(27);
+        const std::size_t hand = state().myHand.size();
+        const bool drawn = state().blockDrawn;
+        const std::string toastBefore = toastText();
+        const int refusals = count("INVALID_MOVE");
+        if (grip) drag(*grip, centreOf(*to));
+        frames(100);
 
-// A step moves on by its own move only.
-TEST_F(TutorialRunTest, ATakeInsteadOfTheStep7DrawDoesNotMoveTheTourOn) {
-    playTo(7);
-    dragOnto(table()->leftSlot, cell(6));
-    EXPECT_EQ(idIn(6), static_cast<int>(TutorialScript::opponentDiscard(3).id));
-    frames(2000);
-    EXPECT_EQ(step(), 7);
-    dragOnto(table()->availableSlot, cell(6));
-    EXPECT_EQ(toastText(), "Zaten soldan çektiniz!");
-    EXPECT_EQ(step(), 7);
-    // The 13s stay on the rack: nothing of it is taken away.
-    EXPECT_EQ(idIn(4), 12);
-    EXPECT_EQ(idIn(5), 38);
-}
+        EXPECT_EQ(step(), before);
+        EXPECT_EQ(topId(t->leftSlot), leftTop);
+        EXPECT_EQ(idIn(TutorialScript::DRAW_CELL), inDrawCell);
+        EXPECT_EQ(idIn(27), in27);
+        EXPECT_EQ(state().myHand.size(), hand);
+        EXPECT_EQ(state().blockDrawn, drawn);
+        ASSERT_TRUE(t->availableSlot->hasBlock());
+        EXPECT_TRUE(t->availableSlot->topBlock()->isClosed());
+        switch (c.outcome) {
+            case Outcome::Hint:
+                EXPECT_EQ(toastText(), TutorialScript::stepHint(static_cast<std::size_t>(c.step)));
+                EXPECT_EQ(count("INVALID_MOVE"), refusals + 1);
+                break;
+            case Outcome::Sound:
+                EXPECT_EQ(toastText(), toastBefore);
+                EXPECT_EQ(count("INVALID_MOVE"), refusals + 1);
+                break;
+            case Outcome::Nothing:
+            case Outcome::Covered:
+                EXPECT_EQ(toastText(), toastBefore);
+                EXPECT_EQ(count("INVALID_MOVE"), refusals);
+                break;
+        }
 
-TEST_F(TutorialRunTest, ADrawDroppedOnTheRackDoesNotPassForTheStep1Take) {
-    playTo(1);
-    tour()->currentStepObject()->dispose();  // its callout would cover the draw pile
-    dragOnto(table()->availableSlot, cell(6));
-    EXPECT_TRUE(cell(6)->hasBlock());
-    frames(1000);
-    EXPECT_EQ(step(), 1);
+        // The course goes on from here.
+        if (c.when == When::BeforeIt) frames(TutorialCoordinator::SETUP_DELAY_MS + 32);
+        ASSERT_EQ(step(), c.step);
+        if (c.step < 9) {
+            ASSERT_NO_FATAL_FAILURE(advanceTo(c.step + 1));
+        } else {
+            frames(800);
+            tapOn(stepButton());
+            frames(800);
+            EXPECT_EQ(nav->activeScreenID(), ScreenPool::MAIN_STACK_SCREEN);
+        }
+    }
 }
 
 TEST_F(TutorialRunTest, TheSerialOpenButtonWaitsForStep8) {

@@ -177,6 +177,11 @@ void ImageLoader::draw() {
     image_->readjustSize();
     image_->setScaleX(sx);
     image_->setScaleY(sy);
+    // A downloaded picture is drawn smoothed at any scale; made smaller it
+    // is sampled from its mipmaps, so that its edges do not break into steps.
+    // (Atlas textures keep the plain filter: their mipmaps would mix regions.)
+    if (isUrl(source_))
+        image_->setTextureSmoothing(std::min(sx, sy) < 1 ? TextureSmoothing::Trilinear : TextureSmoothing::Bilinear);
     const float w = tw * sx, h = th * sy;
     image_->setPosition(padding_.left + (iw - w) / 2, padding_.top + (ih - h) / 2);
     if (scaleMode_ == ScaleMode::FillCrop) setClipRect(Rect{padding_.left, padding_.top, iw, ih});

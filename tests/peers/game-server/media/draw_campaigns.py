@@ -20,8 +20,10 @@ from artlib import (draw_chip_stack, draw_coin, glossy, icon, label, mix, new_su
                     rgrad, rounded_rect, shadow, star_path, vgrad)
 
 OUT = os.path.join(HERE, "campaigns")
-# The offers' pictures are drawn at 3/4 of their design size.
-SCALE = 0.75
+# The offers' pictures are drawn at their design size: the size the offer
+# pop-up shows them at on a full-HD screen, so that they are never enlarged
+# there (smaller screens draw them smaller).
+SCALE = 1.0
 
 
 def offer(w, h, top, bottom, ribbon, headline, amount, note, seed):

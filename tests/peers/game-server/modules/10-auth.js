@@ -13,9 +13,11 @@ const publicUser = (u) => ({
 
 module.exports = (ctx) => {
   const signedIn = (user) => ctx.ok({ token: ctx.newToken(user), user });
+  // A new guest is a new player: the first quick play offers the tutorial.
+  const newPlayer = () => ctx.newUser({ extra: { game_count: 0, won_count: 0, show_tutorial: true } });
   const needUser = (req, then) => (req.user ? then(req.user) : ctx.fail('Oturumunuz sona erdi.', 'not_logged_in'));
 
-  ctx.rest('POST', 'api/users/loginAsGuest', () => signedIn(ctx.newUser({})));
+  ctx.rest('POST', 'api/users/loginAsGuest', () => signedIn(newPlayer()));
 
   ctx.rest('POST', 'api/users/isLogin', (req) =>
     needUser(req, (user) => ctx.ok({ token: req.token, user })));
@@ -26,7 +28,7 @@ module.exports = (ctx) => {
     let user = [...ctx.users.values()].find((u) => u.fb_id === fbId);
     // A guest who signs in with the social profile keeps the guest's record.
     if (!user && req.user && !req.user.fb_id) user = req.user;
-    if (!user) user = ctx.newUser({});
+    if (!user) user = newPlayer();
     Object.assign(user, { fb_id: fbId, email: String(req.fields.email || ''), name: String(req.fields.name || user.name), photo: String(req.fields.photo || user.photo) });
     return signedIn(user);
   });

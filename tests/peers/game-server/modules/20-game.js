@@ -692,6 +692,11 @@ module.exports = (ctx) => {
   });
 
   ctx.on(REQUEST.LEAVE_ROOM, (session) => {
+    // A test may have switched leaving off (test/refuse): the player stays seated.
+    if (ctx.refuses && ctx.refuses(session.user, 'leaveRoom')) {
+      session.emit(REQUEST.LEAVE_ROOM, { status: false, error: 'leave_refused' });
+      return;
+    }
     leave(session);
     session.emit(REQUEST.LEAVE_ROOM, { status: true });
   });

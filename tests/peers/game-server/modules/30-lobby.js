@@ -27,6 +27,7 @@ const OPEN_TABLES = [
 ];
 
 const iso = (ms) => new Date(ms).toISOString();
+// The daily bonus goes by UTC days, and the client counts the same days.
 const utcDay = (ms) => new Date(ms).toISOString().slice(0, 10);
 
 module.exports = (ctx) => {
@@ -201,6 +202,8 @@ module.exports = (ctx) => {
     const type = payload && typeof payload === 'object' ? String(payload.type) : '';
     const o = offer(user, type);
     if (o.error !== 'no_tournament') { session.emit(RESULT.TOURNAMENT_STATE, o); return; }
+    // A test may have every tournament full (test/refuse): no entry, no fee.
+    if (ctx.refuses && ctx.refuses(user, 'tournamentFull')) { session.emit(RESULT.TOURNAMENT_FULL, { type }); return; }
     user.coin -= KINDS[type].minCoin;
     tournamentSerial += 1;
     entries.set(user._id, { id: 'tour' + String(tournamentSerial).padStart(4, '0'), type, stageIndex: 0, totalLosses: 0, stateType: STATE.OPENED, result: null });

@@ -24,15 +24,30 @@ function chunk(type, data) {
   crc.writeUInt32BE(crc32(body));
   return Buffer.concat([len, body, crc]);
 }
-// paint(x, y) -> [r, g, b, a] for each pixel of a size x size picture.
+// The pictures are served at least as large as the client draws them on a
+// full-HD screen (the profile's photo 250, the gift catalogue's 196, the
+// achievement banner's 324 points), in powers of two so that the client can
+// mipmap them where it draws them smaller, with their edges smoothed.
+const SIZES = { avatar: 256, gift: 256, medal: 512 };
+// paint(u, v) -> [r, g, b, a] at a point of the unit square; each pixel
+// averages 2 x 2 points of it, so that edges come out smooth.
 function png(size, paint) {
+  const N = 2;
   const raw = Buffer.alloc(size * (size * 4 + 1));
   for (let y = 0; y < size; y++) {
     raw[y * (size * 4 + 1)] = 0;
     for (let x = 0; x < size; x++) {
-      const [r, g, b, a] = paint(x, y);
+      let r = 0, g = 0, b = 0, a = 0;
+      for (let j = 0; j < N; j++) {
+        for (let i = 0; i < N; i++) {
+          const [pr, pg, pb, pa] = paint((x + (i + 0.5) / N) / size, (y + (j + 0.5) / N) / size);
+          r += pr * pa; g += pg * pa; b += pb * pa; a += pa;
+        }
+      }
       const at = y * (size * 4 + 1) + 1 + x * 4;
-      raw[at] = r; raw[at + 1] = g; raw[at + 2] = b; raw[at + 3] = a;
+      // Colours averaged by their coverage, so that a soft edge keeps its colour.
+      raw[at] = a ? Math.round(r / a) : 0; raw[at + 1] = a ? Math.round(g / a) : 0;
+      raw[at + 2] = a ? Math.round(b / a) : 0; raw[at + 3] = Math.round(a / (N * N));
     }
   }
   const head = Buffer.alloc(13);
@@ -43,39 +58,42 @@ function png(size, paint) {
     chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }
 const rgb = (hex) => [(hex >> 16) & 255, (hex >> 8) & 255, hex & 255];
+// The drawings below are laid out on a grid of 96 (128 for the avatar) and
+// painted at any size.
+const on = (grid, paint) => (u, v) => paint(u * grid, v * grid);
 // A coin-like medal: a disc of one colour with a lighter ring and a star-ish centre.
 function medal(color, points) {
   const [r, g, b] = rgb(color);
-  return png(96, (x, y) => {
-    const dx = x - 47.5, dy = y - 47.5, d = Math.hypot(dx, dy);
-    if (d > 46) return [0, 0, 0, 0];
-    if (d > 40) return [Math.min(255, r + 80), Math.min(255, g + 80), Math.min(255, b + 80), 255];
+  return png(SIZES.medal, on(96, (x, y) => {
+    const dx = x - 48, dy = y - 48, d = Math.hypot(dx, dy);
+    if (d > 46.5) return [0, 0, 0, 0];
+    if (d > 40.5) return [Math.min(255, r + 80), Math.min(255, g + 80), Math.min(255, b + 80), 255];
     const angle = Math.atan2(dy, dx);
     const star = 14 + 10 * Math.cos(points * angle);
     if (d < star) return [255, 255, 255, 255];
     return [r, g, b, 255];
-  });
+  }));
 }
 // A wrapped present: a box with a ribbon.
 function present(color, ribbon) {
   const [r, g, b] = rgb(color), [rr, rg, rb] = rgb(ribbon);
-  return png(96, (x, y) => {
-    if (x < 12 || x > 83 || y < 24 || y > 87) {
-      const bow = Math.hypot(x - 38, y - 16) < 9 || Math.hypot(x - 58, y - 16) < 9;
+  return png(SIZES.gift, on(96, (x, y) => {
+    if (x < 12 || x >= 84 || y < 24 || y >= 88) {
+      const bow = Math.hypot(x - 38.5, y - 16.5) < 9 || Math.hypot(x - 58.5, y - 16.5) < 9;
       return bow ? [rr, rg, rb, 255] : [0, 0, 0, 0];
     }
-    if (Math.abs(x - 47.5) < 6 || Math.abs(y - 50) < 6) return [rr, rg, rb, 255];
+    if (Math.abs(x - 48) < 6 || Math.abs(y - 50.5) < 6) return [rr, rg, rb, 255];
     return [r, g, b, 255];
-  });
+  }));
 }
 // A head and shoulders on a coloured ground.
 function avatar(color) {
   const [r, g, b] = rgb(color);
-  return png(128, (x, y) => {
-    const head = Math.hypot(x - 64, y - 50) < 24;
-    const body = Math.hypot((x - 64) / 46, (y - 124) / 40) < 1;
+  return png(SIZES.avatar, on(128, (x, y) => {
+    const head = Math.hypot(x - 64.5, y - 50.5) < 24;
+    const body = Math.hypot((x - 64.5) / 46, (y - 124.5) / 40) < 1;
     return head || body ? [245, 245, 245, 255] : [r, g, b, 255];
-  });
+  }));
 }
 
 module.exports = (ctx) => {

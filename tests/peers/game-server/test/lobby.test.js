@@ -137,3 +137,59 @@ test('tournaments: the offer, what is missing, the entry, the state, a game at t
     ctx.close();
   }
 });
+
+test('a new guest is a new player: the tutorial is offered until it is turned off', async () => {
+  const { ctx, port } = await startServer();
+  try {
+    const { c, token, user } = await guest(port);
+    assert.strictEqual(user.extra.show_tutorial, true);
+    assert.deepStrictEqual([user.extra.game_count, user.extra.won_count], [0, 0]);
+    const fb = await rest(port, 'POST', 'api/users/loginWithFacebook', { fb_id: 'fb-new', name: 'Yeni' });
+    assert.strictEqual(fb.data.user.extra.show_tutorial, true);
+    assert.strictEqual((await rest(port, 'POST', 'api/users/disableTutorial', { token })).status, true);
+    const info = await rest(port, 'GET', 'api/users/info', { token });
+    assert.strictEqual(info.data.user.extra.show_tutorial, false);
+    c.close();
+  } finally {
+    ctx.close();
+  }
+});
+
+test('test switches: a refused leave keeps the seat, a full tournament takes no one and no fee', async () => {
+  const { ctx, port } = await startServer();
+  try {
+    const { c, token } = await guest(port);
+    c.send(REQUEST.JOIN_QUICK_ROOM, { roomSettings: { is_assist: true, is_folding: false, is_team: false, min_coin: 750, turns: 1 }, slotId: null });
+    await c.next(GL.USER_JOINED_ROOM);
+    assert.deepStrictEqual((await rest(port, 'POST', 'test/refuse', { token, leaveRoom: 'true' })).data.refusing, ['leaveRoom']);
+    c.send(REQUEST.LEAVE_ROOM);
+    assert.deepStrictEqual(await c.next(REQUEST.LEAVE_ROOM), { status: false, error: 'leave_refused' });
+    const seated = (await rest(port, 'GET', 'test/table', { token })).data;
+    assert.ok(seated.room);
+    assert.strictEqual(seated.seat, 0);
+    await rest(port, 'POST', 'test/refuse', { token, leaveRoom: 'false' });
+    c.send(REQUEST.LEAVE_ROOM);
+    assert.deepStrictEqual(await c.next(REQUEST.LEAVE_ROOM), { status: true });
+    assert.strictEqual((await rest(port, 'GET', 'test/table', { token })).data.room, null);
+
+    const coin = (await rest(port, 'GET', 'api/users/info', { token })).data.user.coin;
+    await rest(port, 'POST', 'test/refuse', { token, tournamentFull: 'true' });
+    c.send(REQUEST.JOIN_TOURNAMENT, { type: 'BRONZE' });
+    assert.deepStrictEqual(await c.next(RESULT.TOURNAMENT_FULL), { type: 'BRONZE' });
+    assert.strictEqual((await rest(port, 'GET', 'api/users/info', { token })).data.user.coin, coin);
+    c.send(REQUEST.GET_TOURNAMENT_STATE, { type: 'BRONZE' });
+    assert.strictEqual((await c.next(RESULT.TOURNAMENT_STATE)).error, 'no_tournament');
+    // Another player's switches are their own.
+    const other = await guest(port);
+    other.c.send(REQUEST.JOIN_TOURNAMENT, { type: 'BRONZE' });
+    await other.c.next(RESULT.JOINED_TOURNAMENT);
+    await rest(port, 'POST', 'test/refuse', { token, tournamentFull: 'false' });
+    c.send(REQUEST.JOIN_TOURNAMENT, { type: 'BRONZE' });
+    await c.next(RESULT.JOINED_TOURNAMENT);
+    assert.strictEqual((await rest(port, 'GET', 'api/users/info', { token })).data.user.coin, coin - 5000);
+    other.c.close();
+    c.close();
+  } finally {
+    ctx.close();
+  }
+});
