@@ -38,6 +38,7 @@
 #include "platform/gl/Snapshot.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/LocalStore.h"
+#include "shell/popups/YesNoPopUp.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/PopUpManager.h"
 #include "shell/CustomBootstrap.h"
@@ -197,6 +198,29 @@ protected:
         ring->frameStep();
         ring->buttonTapped(index);
         runtime.runDeferred();
+    }
+    // The first visible widget of a type anywhere on the stage.
+    template <typename T>
+    T* shown() {
+        T* found = nullptr;
+        std::function<void(plat::DisplayObject&)> look = [&](plat::DisplayObject& o) {
+            if (found) return;
+            if (auto* t = dynamic_cast<T*>(&o); t && o.visible()) found = t;
+            if (auto* c = dynamic_cast<plat::DisplayObjectContainer*>(&o))
+                for (int i = 0; i < c->numChildren() && !found; ++i) look(*c->getChildAt(i));
+        };
+        look(stage);
+        return found;
+    }
+    // Quick play; a new player is first offered the tutorial, which is declined.
+    void quickPlay() {
+        tapRing(RollButtons::QUICK_PLAY);
+        ASSERT_TRUE(wait([&] { return table() != nullptr || shown<YesNoPopUp>() != nullptr; }))
+            << "quick play brings the table or the tutorial offer";
+        if (auto* offer = shown<YesNoPopUp>(); offer && table() == nullptr) {
+            ASSERT_EQ(offer->titleLabel->text(), "Öğretici Tur");
+            tapCentre(*offer->noButton);
+        }
     }
     void snapshot(const std::string& name) {
         if (!plat::gl::OffscreenContext::instance()) return;

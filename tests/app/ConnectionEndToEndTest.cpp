@@ -122,7 +122,7 @@ TEST_F(ConnectionEndToEndTest, UnreachableAtTheStartTheErrorToastStaysUntilTheSi
 TEST_F(ConnectionEndToEndTest, ServerRestartedOnItsPortFifteenSecondsLaterBringsThePlayerBackToTheTableWithNoTap) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    tapRing(RollButtons::QUICK_PLAY);
+    ASSERT_NO_FATAL_FAILURE(quickPlay());
     ASSERT_TRUE(wait([&] { return table() != nullptr; }));
     ASSERT_TRUE(wait([&] { return model().gameStarted && model().availableBlockNum > 0 && model().availableBlockNum <= 40; }));
     const json before = serverTable();
@@ -177,7 +177,7 @@ TEST_F(ConnectionEndToEndTest, TheBackKeyNeverSplitsTheRetryDialogFromItsOverlay
             ASSERT_TRUE(startServer());
             ASSERT_TRUE(wait([&] { return retryDialog() == nullptr && connected(); }, 15000));
             wait([] { return false; }, 600);
-            tapRing(RollButtons::QUICK_PLAY);
+            ASSERT_NO_FATAL_FAILURE(quickPlay());
             ASSERT_TRUE(wait([&] { return table() != nullptr; }));
         }
         server.stop();

@@ -34,7 +34,7 @@ TEST_P(EndToEndTest, AGuestPlaysAWholeHandWithTheBotsWorkedOutHereThroughALostCo
 
     // Quick play: the server seats the player with three bots, the handler
     // brings the table up, the count-down ends in the deal.
-    tapRing(RollButtons::QUICK_PLAY);
+    ASSERT_NO_FATAL_FAILURE(quickPlay());
     ASSERT_TRUE(wait([&] { return table() != nullptr; })) << "the join brings the table";
     EXPECT_EQ(model().users.size(), 4u);
     ASSERT_TRUE(model().myInfo);

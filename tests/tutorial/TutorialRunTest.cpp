@@ -290,7 +290,7 @@ TEST_F(TutorialRunTest, MovesOffTheCourseAreRefusedWithTheStepsHintAndNeverStall
         {2, When::Shown, Move::Take, Outcome::Nothing},     {3, When::Shown, Move::Take, Outcome::Hint},
         {4, When::Shown, Move::Draw, Outcome::Hint},        {4, When::Shown, Move::Take, Outcome::Hint},
         {5, When::Shown, Move::Draw, Outcome::Hint},        {5, When::Shown, Move::Take, Outcome::Hint},
-        {5, When::Shown, Move::RackMove, Outcome::Hint},    {6, When::Shown, Move::Draw, Outcome::Nothing},
+        {5, When::Shown, Move::RackMove, Outcome::Hint},    {6, When::Shown, Move::Draw, Outcome::Covered},
         {6, When::Shown, Move::Take, Outcome::Nothing},     {7, When::BeforeIt, Move::Draw, Outcome::Sound},
         {7, When::BeforeIt, Move::Take, Outcome::Sound},    {7, When::Shown, Move::Take, Outcome::Hint},
         {8, When::Shown, Move::Draw, Outcome::Hint},        {8, When::Shown, Move::Take, Outcome::Hint},
