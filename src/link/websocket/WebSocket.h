@@ -159,12 +159,13 @@ private:
     bool fatalError_ = false;
     bool sendFailed_ = false;
     bool waitingForServerClose_ = false;
+    bool closeSent_ = false;
+    int64_t closeDeadlineMs_ = 0;  // the close wait ends here, on the runtime's clock
 
     std::string base64nonce_;
     std::unique_ptr<HandshakeReader> handshake_;
     std::string serverProtocol_;
     std::vector<std::string> serverExtensions_;
-    InputBuffer input_;
 
     WebSocketFrame currentFrame_;
     std::vector<WebSocketFrame> frameQueue_;

@@ -11,7 +11,6 @@
 #include <typeinfo>
 
 #include "platform/core/Logger.h"
-#include "platform/core/Memory.h"
 
 namespace plat {
 
@@ -42,7 +41,6 @@ std::string stackText() {
 
 Runtime::Runtime(Clock& clock)
     : clock_(clock), scheduler_([this] { return clock_.nowMs(); }), phases_(static_cast<size_t>(Phase::Count)) {
-    memory::returnLargeBlocks();
     previous_ = g_current;
     g_current = this;
     lastFrameMs_ = clock_.nowMs();
