@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "platform/core/Logger.h"
+#include "platform/core/Memory.h"
 
 namespace plat {
 
@@ -48,6 +49,7 @@ Runtime::Runtime(Clock& clock)
         invoke(fn);
         runDeferred();
     });
+    memory::trimWhenIdle(*this);
 }
 
 Runtime::~Runtime() {
