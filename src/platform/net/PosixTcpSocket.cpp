@@ -84,7 +84,6 @@ public:
         // Whatever the wire takes at once goes now; a wait of 0 ends here.
         poll();
     }
-    std::size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {
