@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -21,8 +22,11 @@ namespace {
 
 // The least room offered to one recv; it may fill all the room there is.
 constexpr std::size_t READ_CHUNK = 65536;
-// Enough for one frame; the rest waits for the next, so a flood cannot stall the loop.
-constexpr std::size_t MAX_READ_PER_POLL = 4 * 1024 * 1024;
+// What one poll takes at most, and for how long it goes on reading: the
+// rest waits for the next frame, so a flood cannot stall the loop, while a
+// large transfer is not held to a few megabytes per frame.
+constexpr std::size_t MAX_READ_PER_POLL = 16 * 1024 * 1024;
+constexpr auto READ_TIME_PER_POLL = std::chrono::microseconds(2000);
 
 std::string errnoText(int e) { return std::strerror(e); }
 
@@ -413,6 +417,7 @@ std::size_t PosixTcpSocket::receive() {
     std::size_t total = 0;
     if (!tls_) {
         // Straight into the input: the bytes are copied once, by the kernel.
+        const auto until = std::chrono::steady_clock::now() + READ_TIME_PER_POLL;
         while (total < MAX_READ_PER_POLL && !peerClosed_) {
             uint8_t* at = input_.prepare(READ_CHUNK);
             const std::size_t want = std::min(input_.room(), MAX_READ_PER_POLL - total);
@@ -420,6 +425,7 @@ std::size_t PosixTcpSocket::receive() {
             if (r > 0) {
                 input_.commit(static_cast<std::size_t>(r));
                 total += static_cast<std::size_t>(r);
+                if (std::chrono::steady_clock::now() >= until) break;
                 continue;
             }
             if (r == 0) {
