@@ -6,6 +6,8 @@
 //
 // Our loop is driven frame after frame, as the tests' pump does: the figure
 // is what the socket and the transport cost, not the frame rate's pacing.
+// For comparison one more round runs under the loop as the client runs it
+// (one network poll per frame, at most 60 a second), reported on stderr.
 //
 // Ends with: ws-receive ours_mib_s=<n> node_mib_s=<n> ratio=<ours/node>
 
@@ -93,9 +95,12 @@ public:
         bag_ += ws_.message.add([this](const okey::transport::WebSocketMessage& m) {
             if (m.isText()) return;
             bytes_ += m.binaryData.size();
-            ++received_;
+            if (++received_ >= target_ && paced_) runtime_.quit();
         });
-        bag_ += ws_.closed.add([this] { closed_ = true; });
+        bag_ += ws_.closed.add([this] {
+            closed_ = true;
+            if (paced_) runtime_.quit();
+        });
         ws_.connect();
         pump([&] { return ws_.connected() || closed_; }, 10000);
     }
@@ -103,11 +108,26 @@ public:
     double mibPerSecond(int count, std::size_t bytes) {
         received_ = 0;
         bytes_ = 0;
+        target_ = count;
         const auto start = Clock::now();
         ws_.sendUTF("cmd:stream:" + std::to_string(count) + ":" + std::to_string(bytes));
         if (!pump([&] { return received_ >= count || closed_; }, 60000) || closed_) return 0;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return static_cast<double>(bytes_) / MIB / seconds;
+    }
+
+    // One round under runtime.run(), the client's own loop; the runtime
+    // cannot run again after it.
+    double pacedMibPerSecond(int count, std::size_t bytes) {
+        received_ = 0;
+        bytes_ = 0;
+        target_ = count;
+        paced_ = true;
+        const auto start = Clock::now();
+        ws_.sendUTF("cmd:stream:" + std::to_string(count) + ":" + std::to_string(bytes));
+        runtime_.run();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return received_ >= count ? static_cast<double>(bytes_) / MIB / seconds : 0;
     }
 
 private:
@@ -126,6 +146,8 @@ private:
     okey::transport::WebSocket ws_;
     plat::ConnectionBag bag_;
     int received_ = 0;
+    int target_ = 0;
+    bool paced_ = false;
     std::size_t bytes_ = 0;
     bool closed_ = false;
 };
@@ -162,6 +184,11 @@ int main() {
     if (o <= 0 || n <= 0) {
         std::fprintf(stderr, "ws-receive: a side gave no figure\n");
         return 1;
+    }
+    OurClient paced(peer.port());
+    if (paced.ready()) {
+        std::fprintf(stderr, "ws-receive: under the client's frame-paced loop ours %.0f MiB/s\n",
+                     paced.pacedMibPerSecond(MESSAGES, MESSAGE_BYTES));
     }
     std::printf("ws-receive ours_mib_s=%.0f node_mib_s=%.0f ratio=%.2f\n", o, n, o / n);
     return 0;
