@@ -5,6 +5,8 @@
 //   cmd:fragment:<bytes>:<parts>  send a text message of <bytes> in <parts> frames
 //   cmd:ping:<payload>            ping the client; its pong is reported as "pong:<payload>"
 //   cmd:close:<code>              close the connection with <code> and the reason "bye"
+//   cmd:stream:<count>:<bytes>    send <count> binary messages of <bytes> each, as fast as
+//                                 the connection takes them
 // A ping from the client is answered by the library and reported as
 // "got-ping:<payload>". Each closing handshake is printed as
 // "CLOSE <code> <reason>". The peer exits when its standard input ends.
@@ -17,6 +19,24 @@ const server = new WebSocketServer({ host: '127.0.0.1', port, perMessageDeflate:
 server.on('listening', () => {
   process.stdout.write(`PORT ${server.address().port}\n`);
 });
+
+// One buffer sent again and again: the peer spends nothing on making data.
+// A few messages are kept in flight so its own queue stays small.
+function stream(socket, count, bytes) {
+  const payload = Buffer.alloc(bytes, 0x5a);
+  let queued = 0;
+  let done = 0;
+  const more = () => {
+    while (queued < count && queued - done < 4 && socket.readyState === socket.OPEN) {
+      queued++;
+      socket.send(payload, { binary: true }, () => {
+        done++;
+        more();
+      });
+    }
+  };
+  more();
+}
 
 server.on('connection', (socket, request) => {
   process.stdout.write(`CONNECT ${request.url}\n`);
@@ -37,6 +57,8 @@ server.on('connection', (socket, request) => {
           socket.ping(Buffer.from(a || ''));
         } else if (name === 'close') {
           socket.close(Number(a), 'bye');
+        } else if (name === 'stream') {
+          stream(socket, Number(a), Number(b));
         }
         return;
       }

@@ -78,7 +78,7 @@ HandshakeReader::Result HandshakeReader::fail(std::string reason) {
     return result_;
 }
 
-HandshakeReader::Result HandshakeReader::addData(InputBuffer& input) {
+HandshakeReader::Result HandshakeReader::addData(ByteInput& input) {
     if (result_ != Result::NeedMore) return result_;
     while (!input.empty()) {
         const char c = static_cast<char>(input.readByte());

@@ -22,7 +22,7 @@ public:
     // protocols: the subprotocols we asked for (none: no choice expected).
     HandshakeReader(std::string expectedAccept, std::vector<std::string> protocols);
 
-    Result addData(InputBuffer& input);
+    Result addData(ByteInput& input);
 
     Result result() const { return result_; }
     const std::string& failure() const { return failure_; }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/net/TcpSocket.h"
+
 namespace okey::transport {
 
 void InputBuffer::append(const uint8_t* data, std::size_t n) {
@@ -55,5 +57,15 @@ void InputBuffer::compact() {
         pos_ = 0;
     }
 }
+
+}  // namespace okey::transport
+
+namespace okey::transport {
+
+std::size_t SocketInput::available() const { return socket_.bytesAvailable(); }
+uint8_t SocketInput::readByte() { return socket_.readByte(); }
+uint16_t SocketInput::readUnsignedShort() { return socket_.readUnsignedShort(); }
+uint32_t SocketInput::readUnsignedInt() { return socket_.readUnsignedInt(); }
+std::vector<uint8_t> SocketInput::take(std::size_t n) { return socket_.readBytes(n); }
 
 }  // namespace okey::transport

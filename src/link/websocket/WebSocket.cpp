@@ -83,7 +83,6 @@ void WebSocket::connect() {
     ++generation_;
     handshakeTimer_.cancel();
     closeTimer_.cancel();
-    input_.clear();
     currentFrame_ = WebSocketFrame();
     frameQueue_.clear();
     fragmentationOpcode_ = 0;
@@ -91,6 +90,8 @@ void WebSocket::connect() {
     fatalError_ = false;
     sendFailed_ = false;
     waitingForServerClose_ = false;
+    closeSent_ = false;
+    closeDeadlineMs_ = 0;
     tcpConnected_ = false;
     serverProtocol_.clear();
     serverExtensions_.clear();
@@ -140,8 +141,7 @@ void WebSocket::onHandshakeTimeout() {
 
 void WebSocket::onSocketData() {
     if (!socket_) return;
-    const std::size_t n = socket_->bytesAvailable();
-    if (n > 0) input_.append(socket_->readBytes(n));
+    // The bytes stay in the socket until a reader takes them.
     if (state_ == WebSocketState::CONNECTING) {
         readHandshake();
     } else {
@@ -150,8 +150,9 @@ void WebSocket::onSocketData() {
 }
 
 void WebSocket::readHandshake() {
-    if (!tcpConnected_ || !handshake_) return;
-    const HandshakeReader::Result r = handshake_->addData(input_);
+    if (!tcpConnected_ || !handshake_ || !socket_) return;
+    SocketInput input(*socket_);
+    const HandshakeReader::Result r = handshake_->addData(input);
     if (r == HandshakeReader::Result::NeedMore) return;
     if (r == HandshakeReader::Result::Failed) {
         failHandshake(handshake_->failure());
@@ -186,7 +187,11 @@ void WebSocket::failHandshake(std::string reason) {
 }
 
 void WebSocket::processFrames() {
-    while (socketConnected() && !fatalError_ && currentFrame_.addData(input_, config)) {
+    if (!socket_) return;
+    // A listener that closes or reconnects ends the loop (socketConnected(),
+    // holds()) before the input is touched again.
+    SocketInput input(*socket_);
+    while (socketConnected() && !fatalError_ && currentFrame_.addData(input, config)) {
         if (currentFrame_.protocolError) {
             drop(WebSocketCloseStatus::PROTOCOL_ERROR, currentFrame_.dropReason);
             return;
@@ -342,10 +347,11 @@ void WebSocket::drop(int code, const std::string& reason) {
         releaseSocket();
         return;
     }
-    if (logger) {
-        logger("WebSocket: Dropping Connection. Code: " + std::to_string(code) +
-               (reason.empty() ? "" : " - " + reason));
-    }
+    // The server broke the protocol: worth a line in any log, whatever the sink.
+    const std::string line =
+        "WebSocket: Dropping Connection. Code: " + std::to_string(code) + (reason.empty() ? "" : " - " + reason);
+    plat::Logger::warning(line);
+    if (logger) logger(line);
     const Guard g = guard();
     if (code != WebSocketCloseStatus::NORMAL) {
         abnormalClose.dispatch("Close reason: " + std::to_string(code));
@@ -397,10 +403,14 @@ void WebSocket::close(bool waitForServerClose) {
     }
     if (!socketConnected()) return;
     if (state_ == WebSocketState::OPEN) writeClose(WebSocketCloseStatus::NORMAL, "");
+    // A second close only restarts the wait.
+    closeDeadlineMs_ = runtime_.nowMs() + CLOSE_TIMEOUT_MS;
     if (!waitingForServerClose_) {
         waitingForServerClose_ = true;
         closeTimer_ = plat::ScopedTimer(runtime_.scheduler(), runtime_.scheduler().setTimeout(
                                                                   CLOSE_TIMEOUT_MS, [this] { onCloseTimeout(); }));
+    } else {
+        runtime_.scheduler().restart(closeTimer_.id());
     }
     reportClosed();
 }
@@ -409,6 +419,7 @@ void WebSocket::onCloseTimeout() {
     if (!waitingForServerClose_) return;
     waitingForServerClose_ = false;
     diag("WebSocket: no close reply, ending the socket");
+    closeDeadlineMs_ = runtime_.nowMs();  // the wait is over: no more draining
     releaseSocket();
 }
 
@@ -503,6 +514,7 @@ void WebSocket::failSending() {
     // stays flat; the failure is reported from the loop, as socket failures are.
     sendFailed_ = true;
     fatalError_ = true;
+    closeSent_ = false;  // nothing is owed to a peer that does not read: the socket goes at once
     plat::Logger::warning("WebSocket: the peer has stopped reading (" + std::to_string(bufferedAmount()) +
                           " bytes wait to be sent); the connection is given up");
     frameQueue_.clear();
@@ -526,14 +538,26 @@ void WebSocket::writeClose(int status, const std::string& reason) {
     f.closeStatus = status;
     // A close frame holds at most 125 bytes, two of them the code.
     f.binaryPayload.assign(reason.begin(), reason.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(reason.size(), 123)));
-    writeFrame(f);
+    if (!writeFrame(f)) return;
+    // Nothing follows a close frame: the peer reads the end of the stream
+    // right after it, and the close wait starts.
+    if (!closeSent_) closeDeadlineMs_ = runtime_.nowMs() + CLOSE_TIMEOUT_MS;
+    closeSent_ = true;
+    socket_->shutdownSending();
 }
 
 void WebSocket::releaseSocket() {
     socketConnections_.clear();
     tcpConnected_ = false;
     if (!socket_) return;
-    socket_->close();
+    if (closeSent_ && socket_->connected()) {
+        // Closing at once with input unread would reset the connection, and
+        // the peer could lose our close frame with it: what still comes is
+        // read and dropped until the peer closes or the close wait ends.
+        socket_->closeGracefully(std::max<int64_t>(0, closeDeadlineMs_ - runtime_.nowMs()));
+    } else {
+        socket_->close();
+    }
     // The socket may be in the middle of dispatching the event that led here:
     // it is destroyed once that call has returned.
     std::shared_ptr<plat::TcpSocket> doomed(std::move(socket_));

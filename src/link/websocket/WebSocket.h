@@ -72,10 +72,12 @@ public:
     // Throws std::length_error for a payload above 125 bytes.
     SendResult ping(const std::vector<uint8_t>& payload = {});
 
-    // Sends a normal close frame when open and reports closed at once. The
-    // socket then ends at the server's close frame, and at the latest after
-    // CLOSE_TIMEOUT_MS whether or not the caller waits for the server; during
-    // the handshake it ends at once.
+    // Sends a normal close frame when open, shuts the sending side behind it
+    // and reports closed at once. The connection then ends at the server's
+    // close frame (what the server still sends is read away until it closes,
+    // within the wait), and at the latest after CLOSE_TIMEOUT_MS whether or
+    // not the caller waits for the server; during the handshake it ends at
+    // once. Every close frame, a drop's included, is followed the same way.
     void close(bool waitForServerClose = true);
 
     WebSocketState readyState() const { return state_; }
@@ -159,12 +161,13 @@ private:
     bool fatalError_ = false;
     bool sendFailed_ = false;
     bool waitingForServerClose_ = false;
+    bool closeSent_ = false;
+    int64_t closeDeadlineMs_ = 0;  // the close wait ends here, on the runtime's clock
 
     std::string base64nonce_;
     std::unique_ptr<HandshakeReader> handshake_;
     std::string serverProtocol_;
     std::vector<std::string> serverExtensions_;
-    InputBuffer input_;
 
     WebSocketFrame currentFrame_;
     std::vector<WebSocketFrame> frameQueue_;

@@ -13,7 +13,7 @@ bool WebSocketFrame::refuse(bool tooLarge, std::string reason) {
     return true;
 }
 
-bool WebSocketFrame::addData(InputBuffer& input, const WebSocketConfig& config) {
+bool WebSocketFrame::addData(ByteInput& input, const WebSocketConfig& config) {
     if (protocolError || frameTooLarge || stage_ == COMPLETE) return true;
 
     if (stage_ == NEW_FRAME) {

@@ -43,7 +43,7 @@ public:
     // Consumes this frame's bytes from the input. True when the frame is
     // complete or refused, false when it needs more bytes; call again at the
     // next arrival and it resumes where it stopped.
-    bool addData(InputBuffer& input, const WebSocketConfig& config);
+    bool addData(ByteInput& input, const WebSocketConfig& config);
 
     // Appends the whole frame to out. Misuse (an oversized or unfinished
     // control frame) throws and appends nothing.

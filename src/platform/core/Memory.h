@@ -1,14 +1,23 @@
 #pragma once
-// How the process gives memory back. Pictures come and go in large blocks
-// (decoding, uploads, screens); the C library would keep freed blocks for
-// reuse, so a client that loaded once would stay at its peak for good.
+// How the process gives memory back. Pictures and large messages come and
+// go in large blocks, and the C library keeps freed blocks for reuse, so a
+// client that loaded or received much once would stay at its peak. Whoever
+// frees a burst of large blocks trims when the burst is over; the loop
+// also looks when it goes idle, for what was freed out of sight (the GL
+// driver frees its copies of pictures in its own time).
+
+namespace plat {
+class Runtime;
+}
 
 namespace plat::memory {
 
-// Large blocks come straight from the system and go back to it when freed.
-// Called once per process by the first Runtime.
-void returnLargeBlocks();
 // Gives freed memory back to the system now (after a burst of frees).
 void trim();
+
+// While the runtime's loop waits, gives freed memory back once the heap
+// holds several megabytes more of it than at the last look. Called once
+// per runtime.
+void trimWhenIdle(Runtime& runtime);
 
 }  // namespace plat::memory

@@ -42,7 +42,6 @@ std::string stackText() {
 
 Runtime::Runtime(Clock& clock)
     : clock_(clock), scheduler_([this] { return clock_.nowMs(); }), phases_(static_cast<size_t>(Phase::Count)) {
-    memory::returnLargeBlocks();
     previous_ = g_current;
     g_current = this;
     lastFrameMs_ = clock_.nowMs();
@@ -50,6 +49,7 @@ Runtime::Runtime(Clock& clock)
         invoke(fn);
         runDeferred();
     });
+    memory::trimWhenIdle(*this);
 }
 
 Runtime::~Runtime() {

@@ -8,19 +8,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/core/Logger.h"
+#include "platform/core/Memory.h"
 
 namespace plat {
 
 namespace {
 
+// The least room offered to one recv; it may fill all the room there is.
 constexpr std::size_t READ_CHUNK = 65536;
-// Enough for one frame; the rest waits for the next, so a flood cannot stall the loop.
-constexpr std::size_t MAX_READ_PER_POLL = 4 * 1024 * 1024;
+// What one poll takes at most, and for how long it goes on reading: the
+// rest waits for the next frame, so a flood cannot stall the loop, while a
+// large transfer is not held to a few megabytes per frame.
+constexpr std::size_t MAX_READ_PER_POLL = 16 * 1024 * 1024;
+constexpr auto READ_TIME_PER_POLL = std::chrono::microseconds(2000);
 
 std::string errnoText(int e) { return std::strerror(e); }
 
@@ -55,6 +61,93 @@ bool quickName(const std::string& host) {
            inet_pton(AF_INET6, host.c_str(), buf) == 1;
 }
 
+// Connections that were closed gracefully: each is kept until the peer
+// closes it or its wait ends, whatever became of the socket that owned it.
+// One per runtime, destroyed with it.
+class SocketDrain {
+public:
+    explicit SocketDrain(Runtime& runtime) : runtime_(runtime) {
+        hook_ = runtime_.onPhase(Phase::Network, [this](int64_t) { poll(); });
+        waitHook_ = runtime_.addWaitSource([this](std::vector<pollfd>& fds, std::optional<int64_t>& until) {
+            for (const Entry& e : entries_) {
+                fds.push_back({e.fd, static_cast<short>(POLLIN | (e.pos < e.due.size() ? POLLOUT : 0)), 0});
+                const int64_t left = std::max<int64_t>(0, e.deadlineMs - runtime_.nowMs());
+                if (!until || left < *until) until = left;
+            }
+        });
+    }
+    SocketDrain(const SocketDrain&) = delete;
+    SocketDrain& operator=(const SocketDrain&) = delete;
+    ~SocketDrain() {
+        for (const Entry& e : entries_) ::close(e.fd);
+    }
+
+    // due: bytes still to send, then the end of the stream (unless sent already).
+    void adopt(int fd, std::vector<uint8_t> due, std::size_t pos, bool finSent, int64_t waitMs) {
+        entries_.push_back({fd, std::move(due), pos, finSent, runtime_.nowMs() + std::max<int64_t>(0, waitMs)});
+        // Whatever the wire takes at once goes now; a wait of 0 ends here.
+        poll();
+    }
+
+private:
+    struct Entry {
+        int fd;
+        std::vector<uint8_t> due;
+        std::size_t pos;
+        bool finSent;
+        int64_t deadlineMs;
+    };
+
+    // False once the entry is done with.
+    bool step(Entry& e) {
+        while (e.pos < e.due.size()) {
+            const ssize_t w = ::send(e.fd, e.due.data() + e.pos, e.due.size() - e.pos, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w > 0) {
+                e.pos += static_cast<std::size_t>(w);
+                continue;
+            }
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            return false;
+        }
+        if (e.pos == e.due.size() && !e.finSent) {
+            std::vector<uint8_t>().swap(e.due);
+            e.pos = 0;
+            ::shutdown(e.fd, SHUT_WR);
+            e.finSent = true;
+        }
+        uint8_t sink[READ_CHUNK];
+        for (std::size_t total = 0; total < MAX_READ_PER_POLL;) {
+            const ssize_t r = ::recv(e.fd, sink, sizeof sink, MSG_DONTWAIT);
+            if (r > 0) {
+                total += static_cast<std::size_t>(r);
+                continue;
+            }
+            if (r == 0) return false;  // the peer has closed: all it sent was read
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return false;
+        }
+        return runtime_.nowMs() < e.deadlineMs;
+    }
+
+    void poll() {
+        for (std::size_t i = 0; i < entries_.size();) {
+            if (step(entries_[i])) {
+                ++i;
+                continue;
+            }
+            ::close(entries_[i].fd);
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    Runtime& runtime_;
+    std::vector<Entry> entries_;
+    ScopedConnection hook_;
+    ScopedConnection waitHook_;
+};
+
 }  // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::create(Runtime& runtime) { return std::make_unique<PosixTcpSocket>(runtime); }
@@ -75,10 +168,12 @@ void PosixTcpSocket::connect(const std::string& host, uint16_t port, const TcpCo
     port_ = port;
     options_ = options;
     input_.clear();
-    readPos_ = 0;
     outgoing_.clear();
     outPos_ = 0;
     peerClosed_ = false;
+    sendingShut_ = false;
+    finSent_ = false;
+    notifyQueued_ = false;
     pendingIoError_.clear();
     addresses_.clear();
     nextAddress_ = 0;
@@ -149,8 +244,9 @@ void PosixTcpSocket::teardown() {
     timeout_.cancel();
     hook_.disconnect();
     waitHook_.disconnect();
-    unflushed_.clear();
-    outgoing_.clear();
+    releaseTimer_.cancel();
+    std::vector<uint8_t>().swap(unflushed_);
+    std::vector<uint8_t>().swap(outgoing_);
     outPos_ = 0;
     if (state_ != State::Idle) state_ = State::Closed;
 }
@@ -161,6 +257,26 @@ void PosixTcpSocket::close() {
         // What was flushed goes out if the wire takes it now; a close never waits.
         send();
     }
+    teardown();
+}
+
+void PosixTcpSocket::closeGracefully(int64_t waitMs) {
+    // A runtime on its way out has no loop left to wait on.
+    const bool loopAlive = Runtime::hasCurrent() && &Runtime::current() == &runtime_;
+    if (state_ != State::Open || fd_ < 0 || !loopAlive) return close();
+    failure_.reset();
+    flush();
+    if (tls_ && !notifyQueued_) {
+        notifyQueued_ = true;
+        tls_->shutdown();
+        tls_->takeOutgoing(outgoing_);
+    }
+    // The descriptor and what is due on it go to the runtime's drain; this
+    // socket is closed to its owner from here on.
+    runtime_.service<SocketDrain>().adopt(fd_, std::move(outgoing_), outPos_, finSent_, waitMs);
+    fd_ = -1;
+    outgoing_.clear();
+    outPos_ = 0;
     teardown();
 }
 
@@ -203,9 +319,10 @@ void PosixTcpSocket::poll() {
         return !a || !*a;
     };
     const std::size_t before = bytesAvailable();
-    send();
-    receive();
+    std::size_t moved = send();
+    moved += receive();
     if (failure_) return reportFailure();
+    noteTraffic(moved > 0);
 
     if (!wasOpen && state_ == State::Open) {
         onConnect.dispatch();
@@ -296,17 +413,36 @@ void PosixTcpSocket::becomeConnected() {
     tls_->takeOutgoing(outgoing_);
 }
 
-void PosixTcpSocket::receive() {
-    uint8_t buf[READ_CHUNK];
-    std::vector<uint8_t> wire;
+std::size_t PosixTcpSocket::receive() {
     std::size_t total = 0;
+    if (!tls_) {
+        // Straight into the input: the bytes are copied once, by the kernel.
+        const auto until = std::chrono::steady_clock::now() + READ_TIME_PER_POLL;
+        while (total < MAX_READ_PER_POLL && !peerClosed_) {
+            uint8_t* at = input_.prepare(READ_CHUNK);
+            const std::size_t want = std::min(input_.room(), MAX_READ_PER_POLL - total);
+            const ssize_t r = ::recv(fd_, at, want, 0);
+            if (r > 0) {
+                input_.commit(static_cast<std::size_t>(r));
+                total += static_cast<std::size_t>(r);
+                if (std::chrono::steady_clock::now() >= until) break;
+                continue;
+            }
+            if (r == 0) {
+                peerClosed_ = true;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) pendingIoError_ = "connection error: " + errnoText(errno);
+            break;
+        }
+        return total;
+    }
+    uint8_t buf[READ_CHUNK];
     while (total < MAX_READ_PER_POLL && !peerClosed_) {
         const ssize_t r = ::recv(fd_, buf, sizeof buf, 0);
         if (r > 0) {
-            if (tls_)
-                wire.insert(wire.end(), buf, buf + r);
-            else
-                input_.insert(input_.end(), buf, buf + r);
+            tls_->feed(buf, static_cast<std::size_t>(r));
             total += static_cast<std::size_t>(r);
             continue;
         }
@@ -318,15 +454,16 @@ void PosixTcpSocket::receive() {
         if (errno != EAGAIN && errno != EWOULDBLOCK) pendingIoError_ = "connection error: " + errnoText(errno);
         break;
     }
-    if (!tls_) return;
-    if (!wire.empty()) tls_->feed(wire.data(), wire.size());
     if (state_ == State::Handshaking) {
         const auto r = tls_->handshake();
         tls_->takeOutgoing(outgoing_);
-        if (r == TlsClient::Result::Failed) return fail(Failure::Security, tls_->error());
+        if (r == TlsClient::Result::Failed) {
+            fail(Failure::Security, tls_->error());
+            return total;
+        }
         if (r != TlsClient::Result::Done) {
             send();
-            return;
+            return total;
         }
         state_ = State::Open;
         timeout_.cancel();
@@ -337,14 +474,17 @@ void PosixTcpSocket::receive() {
     tls_->takeOutgoing(outgoing_);
     send();
     if (r == TlsClient::Result::Closed) peerClosed_ = true;
-    if (r == TlsClient::Result::Failed) return fail(Failure::Security, tls_->error());
+    if (r == TlsClient::Result::Failed) fail(Failure::Security, tls_->error());
+    return total;
 }
 
-void PosixTcpSocket::send() {
+std::size_t PosixTcpSocket::send() {
+    std::size_t total = 0;
     while (fd_ >= 0 && outPos_ < outgoing_.size()) {
         const ssize_t w = ::send(fd_, outgoing_.data() + outPos_, outgoing_.size() - outPos_, MSG_NOSIGNAL);
         if (w > 0) {
             outPos_ += static_cast<std::size_t>(w);
+            total += static_cast<std::size_t>(w);
             continue;
         }
         if (w < 0 && errno == EINTR) continue;
@@ -355,14 +495,38 @@ void PosixTcpSocket::send() {
     if (outPos_ == outgoing_.size()) {
         outgoing_.clear();
         outPos_ = 0;
+        finishSending();
     } else if (outPos_ > 65536 && outPos_ * 2 > outgoing_.size()) {
         outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(outPos_));
         outPos_ = 0;
     }
+    return total;
+}
+
+void PosixTcpSocket::shutdownSending() {
+    if (state_ != State::Open || sendingShut_) return;
+    flush();
+    sendingShut_ = true;
+    finishSending();
+}
+
+void PosixTcpSocket::finishSending() {
+    if (!sendingShut_ || finSent_ || fd_ < 0 || state_ != State::Open) return;
+    if (tls_ && !notifyQueued_) {
+        // The close_notify goes before the end of the stream.
+        notifyQueued_ = true;
+        tls_->shutdown();
+        tls_->takeOutgoing(outgoing_);
+        send();  // comes back here once it is out
+        return;
+    }
+    if (outPos_ < outgoing_.size()) return;
+    ::shutdown(fd_, SHUT_WR);
+    finSent_ = true;
 }
 
 void PosixTcpSocket::writeBytes(const uint8_t* data, std::size_t n) {
-    if (state_ == State::Closed || state_ == State::Idle || n == 0) return;
+    if (state_ == State::Closed || state_ == State::Idle || sendingShut_ || n == 0) return;
     unflushed_.insert(unflushed_.end(), data, data + n);
 }
 
@@ -376,6 +540,8 @@ void PosixTcpSocket::flush() {
             return;
         }
         tls_->takeOutgoing(outgoing_);
+    } else if (outgoing_.empty()) {
+        outgoing_.swap(unflushed_);  // the usual case: nothing waits, nothing is copied
     } else {
         outgoing_.insert(outgoing_.end(), unflushed_.begin(), unflushed_.end());
     }
@@ -391,51 +557,55 @@ void PosixTcpSocket::need(std::size_t n) const {
 
 const uint8_t* PosixTcpSocket::take(std::size_t n) {
     need(n);
-    const uint8_t* p = input_.data() + readPos_;
-    readPos_ += n;
+    // Stays valid until the next read from the wire.
+    const uint8_t* p = input_.data();
+    input_.consume(n);
     return p;
 }
 
-uint8_t PosixTcpSocket::readByte() {
-    const uint8_t v = *take(1);
-    if (readPos_ == input_.size()) {
-        input_.clear();
-        readPos_ = 0;
-    }
-    return v;
-}
+uint8_t PosixTcpSocket::readByte() { return *take(1); }
 
 uint16_t PosixTcpSocket::readUnsignedShort() {
     const uint8_t* p = take(2);
-    const uint16_t v = static_cast<uint16_t>((p[0] << 8) | p[1]);
-    if (readPos_ == input_.size()) {
-        input_.clear();
-        readPos_ = 0;
-    }
-    return v;
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
 uint32_t PosixTcpSocket::readUnsignedInt() {
     const uint8_t* p = take(4);
-    const uint32_t v = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-    if (readPos_ == input_.size()) {
-        input_.clear();
-        readPos_ = 0;
-    }
-    return v;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
 std::vector<uint8_t> PosixTcpSocket::readBytes(std::size_t n) {
     const uint8_t* p = take(n);
-    std::vector<uint8_t> out(p, p + n);
-    if (readPos_ == input_.size()) {
-        input_.clear();
-        readPos_ = 0;
-    } else if (readPos_ > 65536 && readPos_ * 2 > input_.size()) {
-        input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(readPos_));
-        readPos_ = 0;
-    }
-    return out;
+    return std::vector<uint8_t>(p, p + n);
+}
+
+std::size_t PosixTcpSocket::bufferCapacity() const {
+    return input_.capacity() + unflushed_.capacity() + outgoing_.capacity();
+}
+
+void PosixTcpSocket::noteTraffic(bool moved) {
+    const bool large = input_.capacity() > KEEP_BUFFER_BYTES || unflushed_.capacity() > KEEP_BUFFER_BYTES ||
+                       outgoing_.capacity() > KEEP_BUFFER_BYTES;
+    if (!large) return;
+    if (moved) lastLargeTrafficMs_ = runtime_.nowMs();
+    if (releaseTimer_.active()) return;
+    auto& sched = runtime_.scheduler();
+    const int64_t wait = std::max<int64_t>(1, lastLargeTrafficMs_ + RELEASE_AFTER_MS - runtime_.nowMs());
+    releaseTimer_ = ScopedTimer(sched, sched.setTimeout(wait, [this] {
+        if (runtime_.nowMs() - lastLargeTrafficMs_ >= RELEASE_AFTER_MS) releaseBuffers();
+        noteTraffic(false);  // again later while something is still large (a message half received)
+    }));
+}
+
+void PosixTcpSocket::releaseBuffers() {
+    const std::size_t before = bufferCapacity();
+    input_.release(KEEP_BUFFER_BYTES);
+    if (unflushed_.empty() && unflushed_.capacity() > KEEP_BUFFER_BYTES) std::vector<uint8_t>().swap(unflushed_);
+    if (outgoing_.empty() && outgoing_.capacity() > KEEP_BUFFER_BYTES) std::vector<uint8_t>().swap(outgoing_);
+    // The messages made of these bytes have been freed by now as well: the
+    // heap gives all of it back together.
+    if (bufferCapacity() < before) memory::trim();
 }
 
 }  // namespace plat

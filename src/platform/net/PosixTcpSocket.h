@@ -15,6 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Signal.h"
+#include "platform/net/ByteQueue.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/net/TlsClient.h"
 
@@ -28,7 +29,7 @@ public:
     void connect(const std::string& host, uint16_t port, const TcpConnectOptions& options) override;
     bool connected() const override { return state_ == State::Open; }
 
-    std::size_t bytesAvailable() const override { return input_.size() - readPos_; }
+    std::size_t bytesAvailable() const override { return input_.size(); }
     uint8_t readByte() override;
     uint16_t readUnsignedShort() override;
     uint32_t readUnsignedInt() override;
@@ -38,6 +39,15 @@ public:
     void flush() override;
     std::size_t bytesPending() const override { return unflushed_.size() + (outgoing_.size() - outPos_); }
     void close() override;
+    void shutdownSending() override;
+    void closeGracefully(int64_t waitMs) override;
+    std::size_t bufferCapacity() const override;
+
+    // Buffers above this size are given back once a large transfer has
+    // been quiet for RELEASE_AFTER_MS: a large message must not leave the
+    // socket (and the heap behind it) at its peak for good.
+    static constexpr std::size_t KEEP_BUFFER_BYTES = 64 * 1024;
+    static constexpr int64_t RELEASE_AFTER_MS = 250;
 
 private:
     enum class State { Idle, Resolving, Connecting, Handshaking, Open, Closed };
@@ -59,9 +69,16 @@ private:
     void pollConnect();
     void startAddress();
     void becomeConnected();
-    // Reads from the wire; false when it ended (peerClosed_ or a failure set).
-    void receive();
-    void send();
+    // Each moves what the wire takes or gives now, and says how many bytes;
+    // the end of the stream sets peerClosed_, a failure pendingIoError_ or failure_.
+    std::size_t receive();
+    std::size_t send();
+    // The end of the stream after the last byte due, once shutdownSending asked for it.
+    void finishSending();
+    // Notes a poll that moved bytes through large buffers, and gives them
+    // back once such polls have stopped for RELEASE_AFTER_MS.
+    void noteTraffic(bool moved);
+    void releaseBuffers();
     // Records the first failure and tears down; reportFailure() sends its
     // events, at one point of the poll, so nothing runs into a released socket.
     void fail(Failure kind, const std::string& text);
@@ -82,12 +99,16 @@ private:
     std::size_t nextAddress_ = 0;
     std::string lastError_;
     std::unique_ptr<TlsClient> tls_;
-    std::vector<uint8_t> input_;
-    std::size_t readPos_ = 0;
+    ByteQueue input_;
     std::vector<uint8_t> unflushed_;  // written, not flushed yet (plain text)
     std::vector<uint8_t> outgoing_;   // flushed, due on the wire (encrypted under TLS)
     std::size_t outPos_ = 0;
     bool peerClosed_ = false;
+    bool sendingShut_ = false;  // asked for: no more writes
+    bool notifyQueued_ = false;  // TLS: our close_notify is due or sent
+    bool finSent_ = false;      // done: the peer reads the end
+    int64_t lastLargeTrafficMs_ = 0;
+    ScopedTimer releaseTimer_;
     std::string pendingIoError_;  // found outside the poll, reported by it
     struct PendingFailure {
         Failure kind;

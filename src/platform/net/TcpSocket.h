@@ -53,6 +53,22 @@ public:
     // Closes at once; no events follow a close the owner asked for.
     virtual void close() = 0;
 
+    // Shuts the sending side once what was written is on the wire, so the
+    // peer reads the end of the stream; reading goes on. Later writes are
+    // dropped.
+    virtual void shutdownSending() = 0;
+    // Ends the connection without losing what the peer still has to read:
+    // what was written goes out, the sending side is shut, and whatever
+    // still arrives is read and thrown away until the peer closes or waitMs
+    // pass; only then is the connection closed. Closing with unread input at
+    // once would reset it, and a reset peer may lose what it had not read
+    // yet. To the owner it is a close(): no events follow, and the socket
+    // may be destroyed at once while the wait goes on without it.
+    virtual void closeGracefully(int64_t waitMs) = 0;
+
+    // Memory the socket's buffers hold, in use or kept for reuse.
+    virtual std::size_t bufferCapacity() const = 0;
+
     Signal<> onConnect;
     Signal<> onClose;                       // the peer closed or the connection broke
     Signal<> onData;                        // new bytes are available

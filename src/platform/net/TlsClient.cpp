@@ -126,13 +126,13 @@ TlsClient::Result TlsClient::handshake() {
     return Result::Failed;
 }
 
-TlsClient::Result TlsClient::read(std::vector<uint8_t>& out) {
-    uint8_t buf[16384];
+TlsClient::Result TlsClient::read(ByteQueue& out) {
+    constexpr std::size_t CHUNK = 16384;  // one TLS record at most
     for (;;) {
         ERR_clear_error();
-        const int r = SSL_read(ssl_, buf, sizeof buf);
+        const int r = SSL_read(ssl_, out.prepare(CHUNK), static_cast<int>(CHUNK));
         if (r > 0) {
-            out.insert(out.end(), buf, buf + r);
+            out.commit(static_cast<std::size_t>(r));
             continue;
         }
         const int e = SSL_get_error(ssl_, r);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/ByteQueue.h"
+
 namespace plat {
 
 class TlsClient {
@@ -30,7 +32,7 @@ public:
     Result handshake();
     bool handshakeDone() const { return done_; }
     // Decrypts what has arrived into out; Closed after the peer's close_notify.
-    Result read(std::vector<uint8_t>& out);
+    Result read(ByteQueue& out);
     bool write(const uint8_t* data, std::size_t n);
     // Queues our close_notify.
     void shutdown();

@@ -266,5 +266,19 @@ TEST_F(PacketLayer, CloseOnPurposeEndsTheConnectionWithoutReportingALoss) {
     EXPECT_EQ(count("connected"), 1);
 }
 
+TEST_F(PacketLayer, AFrameAboveTheLimitIsLoggedOnceWithItsReason) {
+    connectAndOpen();
+    std::vector<std::pair<plat::LogLevel, std::string>> lines;
+    plat::Logger::setSink([&](plat::LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
+    server.wire->deliver(transport::testing::serverHeader(2, 16 * 1024 * 1024));
+    EXPECT_EQ(events, (std::vector<std::string>{"disconnected"}));
+    EXPECT_EQ(server.received(), (std::vector<std::string>{"<close>"}));
+    std::vector<std::string> warnings;
+    for (const auto& [level, line] : lines)
+        if (level >= plat::LogLevel::Warning) warnings.push_back(line);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"WebSocket: Dropping Connection. Code: 1009 - Received frame size of "
+                                                  "16777216exceeds maximum accepted frame size of 1048576"}));
+}
+
 }  // namespace
 }  // namespace okey

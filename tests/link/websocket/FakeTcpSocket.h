@@ -24,6 +24,8 @@ struct FakeWire {
     bool connectCalled = false;
     bool isConnected = false;
     bool closedByOwner = false;
+    bool sendingShut = false;      // shutdownSending() was called
+    int64_t gracefulWaitMs = -1;  // the wait of closeGracefully(), -1 for a plain close
     std::vector<uint8_t> written;
     int flushes = 0;
     std::size_t pending = 0;  // what the socket reports as not yet sent
@@ -51,6 +53,8 @@ public:
         wire_->connectCalled = false;
         wire_->isConnected = false;
         wire_->closedByOwner = false;
+        wire_->sendingShut = false;
+        wire_->gracefulWaitMs = -1;
         wire_->input.clear();
         wire_->written.clear();
     }
@@ -78,6 +82,7 @@ public:
     std::vector<uint8_t> readBytes(std::size_t n) override { return take(n); }
     void writeBytes(const uint8_t* data, std::size_t n) override {
         if (!connected()) throw std::logic_error("write on a socket that is not connected");
+        if (wire_->sendingShut) throw std::logic_error("write after the sending side was shut");
         wire_->written.insert(wire_->written.end(), data, data + n);
     }
     void flush() override { ++wire_->flushes; }
@@ -87,6 +92,15 @@ public:
         wire_->isConnected = false;
         wire_->closedByOwner = true;
     }
+    void shutdownSending() override {
+        if (mine() && wire_->isConnected) wire_->sendingShut = true;
+    }
+    void closeGracefully(int64_t waitMs) override {
+        if (!mine()) return;
+        if (wire_->isConnected) wire_->gracefulWaitMs = waitMs;
+        close();
+    }
+    std::size_t bufferCapacity() const override { return 0; }
 
 private:
     bool mine() const { return wire_->socket == this; }

@@ -20,6 +20,7 @@
 #include "link/websocket/WebSocket.h"
 #include "platform/core/Logger.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/PosixTcpSocket.h"
 #include "support/LocalTcpServer.h"
 #include "support/Pump.h"
 #include "support/TestCertificates.h"
@@ -161,6 +162,88 @@ TEST_F(WsPeerInterop, ServerCloses) {
     EXPECT_EQ(line, "CLOSE 1000 ");  // our answer as the peer saw it
     okey::test::pumpFor(runtime, 100);
     EXPECT_EQ(observer->events, (std::vector<std::string>{"open", "closed"}));
+}
+
+TEST_F(WsPeerInterop, AFrameAboveTheLimitDropsTheLinkAndThePeerReadsTheCloseEveryTime) {
+    // 16 MiB announced: the client drops at the header, while megabytes are
+    // still on their way. Closing at once would reset the connection, and a
+    // reset peer may never read the close frame that went before.
+    const std::string expected =
+        "CLOSE 1009 Received frame size of 16777216exceeds maximum accepted frame size of 1048576";
+    const auto closeLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& l : peer.lines())
+            if (l.starts_with("CLOSE ")) found.push_back(l);
+        return found;
+    };
+    for (std::size_t run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        WebSocket big("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", "*");
+        Observer seen(big);
+        big.connect();
+        ASSERT_TRUE(pump([&] { return !seen.events.empty(); }));
+        ASSERT_EQ(seen.events, (std::vector<std::string>{"open"}));
+        ASSERT_EQ(big.sendUTF("cmd:stream:1:16777216"), SendResult::Sent);
+        ASSERT_TRUE(pump([&] { return seen.has("closed"); }));
+        EXPECT_EQ(seen.events, (std::vector<std::string>{"open", "abnormal:Close reason: 1009", "closed"}));
+        ASSERT_TRUE(pump([&] { return closeLines().size() == run + 1; }, 5000)) << "the peer saw no close";
+        EXPECT_EQ(closeLines().back(), expected);
+    }
+    EXPECT_FALSE(peer.hasLine("ERROR ")) << "the peer's connection was reset";
+}
+
+// The ws peer on the manual clock: the bytes move for real, time only when told.
+class WsPeerOnTheManualClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = NodePeer::missing("ws");
+        if (!why.empty()) {
+            if (std::getenv("CI")) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(peer.start("ws-peer.js"));
+    }
+    bool pump(const std::function<bool()>& done) { return okey::test::pumpUntil(runtime, done, 10000); }
+
+    plat::ManualClock clock;
+    plat::Runtime runtime{clock};
+    NodePeer peer;
+};
+
+TEST_F(WsPeerOnTheManualClock, TheSocketGivesItsLargeBuffersBackOnceLargeMessagesStop) {
+    using plat::PosixTcpSocket;
+    plat::TcpSocket* socket = nullptr;
+    WebSocket ws("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", "*", {}, 4000, [&] {
+        auto s = plat::TcpSocket::create(runtime);
+        socket = s.get();
+        return s;
+    });
+    Observer seen(ws);
+    ws.connect();
+    ASSERT_TRUE(pump([&] { return !seen.events.empty(); }));
+    ASSERT_EQ(seen.events, (std::vector<std::string>{"open"}));
+    ASSERT_NE(socket, nullptr);
+
+    ASSERT_EQ(ws.sendUTF("cmd:stream:3:1048576"), SendResult::Sent);
+    ASSERT_TRUE(pump([&] { return seen.messages.size() == 3; }));
+    EXPECT_EQ(seen.messages.back().binaryData.size(), 1048576u);
+    const std::size_t peak = socket->bufferCapacity();
+    EXPECT_GT(peak, 1048576u) << "a whole frame waits in the socket's buffer";
+
+    // Kept while large messages may follow...
+    runtime.advance(PosixTcpSocket::RELEASE_AFTER_MS - 10);
+    EXPECT_EQ(socket->bufferCapacity(), peak);
+    // ...and given back once they have stopped.
+    runtime.advance(10);
+    EXPECT_LE(socket->bufferCapacity(), PosixTcpSocket::KEEP_BUFFER_BYTES);
+
+    // Small messages go on in small buffers.
+    ASSERT_EQ(ws.sendUTF("small"), SendResult::Sent);
+    ASSERT_TRUE(pump([&] { return seen.messages.size() == 4; }));
+    EXPECT_EQ(seen.messages.back().utf8Data, "small");
+    runtime.advance(PosixTcpSocket::RELEASE_AFTER_MS);
+    EXPECT_LE(socket->bufferCapacity(), PosixTcpSocket::KEEP_BUFFER_BYTES);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"open"}));
 }
 
 // A raw peer that reads the opening request and answers with a script.

@@ -33,7 +33,10 @@ class WebSocketTransport : public ::testing::Test {
 public:
     void SetUp() override {
         WebSocket::logger = [this](const std::string& line) { diagnostics.push_back(line); };
-        previousSink = plat::Logger::setSink([this](plat::LogLevel, const std::string& line) { logs.push_back(line); });
+        previousSink = plat::Logger::setSink([this](plat::LogLevel level, const std::string& line) {
+            logs.push_back(line);
+            if (level == plat::LogLevel::Warning) warnings.push_back(line);
+        });
         bag += WebSocket::sentMessage.add([this] {
             ++sentSignals;
             stateAtSignal = ws ? ws->readyState() : WebSocketState::INIT;
@@ -105,6 +108,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> diagnostics;
     std::vector<std::string> logs;
+    std::vector<std::string> warnings;
     plat::Logger::Sink previousSink;
     int sentSignals = 0;
     WebSocketState stateAtSignal = WebSocketState::INIT;
@@ -393,6 +397,7 @@ TEST_F(WebSocketTransport, DropsTheConnectionOnBadFrames) {
         SCOPED_TRACE(c.name);
         diagnostics.clear();
         openConnection();
+        warnings.clear();
         wire->deliver(c.bytes + serverFrame(op::TEXT_FRAME, "after"));
         EXPECT_EQ(events, (Events{"abnormal:Close reason: " + std::to_string(c.code), "closed"}));
         const auto frames = sent();
@@ -400,9 +405,15 @@ TEST_F(WebSocketTransport, DropsTheConnectionOnBadFrames) {
         EXPECT_EQ(frames[0].opcode, op::CONNECTION_CLOSE);
         EXPECT_EQ(closeCodeOf(frames[0]), c.code);
         EXPECT_EQ(closeReasonOf(frames[0]), c.reason);
+        // The close frame is the last thing sent; what the server still
+        // sends is read away for up to the close wait, so it can read ours.
+        EXPECT_TRUE(wire->sendingShut);
         EXPECT_TRUE(wire->closedByOwner);
-        EXPECT_EQ(diagnostics, (Events{"WebSocket: Dropping Connection. Code: " + std::to_string(c.code) + " - " +
-                                       c.reason}));
+        EXPECT_EQ(wire->gracefulWaitMs, WebSocket::CLOSE_TIMEOUT_MS);
+        const std::string line = "WebSocket: Dropping Connection. Code: " + std::to_string(c.code) + " - " + c.reason;
+        EXPECT_EQ(diagnostics, (Events{line}));
+        // Why the link dropped reaches the log once, as a warning, whatever the diagnostic sink.
+        EXPECT_EQ(warnings, (Events{line}));
     }
 }
 
@@ -445,6 +456,7 @@ TEST_F(WebSocketTransport, OwnCloseReportsAtOnceAndEndsTheSocketWithinTheWait) {
             EXPECT_EQ(closeCodeOf(frames[0]), 1000);
             EXPECT_TRUE(closeReasonOf(frames[0]).empty());
             EXPECT_FALSE(wire->closedByOwner);
+            EXPECT_TRUE(wire->sendingShut) << "the peer reads the end of the stream after our close";
 
             ws->close();  // a second close writes and reports nothing
             EXPECT_TRUE(wire->written.empty());
@@ -452,8 +464,15 @@ TEST_F(WebSocketTransport, OwnCloseReportsAtOnceAndEndsTheSocketWithinTheWait) {
             runtime.advance(500);
             if (serverReplies) wire->deliver(serverFrame(op::CONNECTION_CLOSE, std::vector<uint8_t>{0x03, 0xE8}));
             EXPECT_EQ(wire->closedByOwner, serverReplies);
+            // After the server's close, what is left of the wait is spent reading away its last bytes.
+            if (serverReplies) {
+                EXPECT_EQ(wire->gracefulWaitMs, 500);
+            }
             runtime.advance(500);
             EXPECT_TRUE(wire->closedByOwner);
+            if (!serverReplies) {
+                EXPECT_EQ(wire->gracefulWaitMs, 0) << "the wait is over: the socket ends now";
+            }
             EXPECT_EQ(events, (Events{"closed"})) << "something was dispatched after closed";
             EXPECT_TRUE(wire->written.empty());
         }
@@ -469,6 +488,8 @@ TEST_F(WebSocketTransport, ServerCloseIsAnsweredAndEndsTheSocket) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(closeCodeOf(frames[0]), 1000);
     EXPECT_TRUE(wire->closedByOwner);
+    EXPECT_TRUE(wire->sendingShut);
+    EXPECT_EQ(wire->gracefulWaitMs, WebSocket::CLOSE_TIMEOUT_MS);
     EXPECT_EQ(ws->readyState(), WebSocketState::CLOSED);
 }
 
