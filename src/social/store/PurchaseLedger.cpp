@@ -175,49 +175,41 @@ void PurchaseLedger::bindOwner(const std::string& key, const std::string& userId
     flush();
 }
 
+// The deferred and unreported sections are both maps from a key to the player
+// a purchase was made for.
+void PurchaseLedger::rememberOwner(const char* section, const std::string& key, const std::string& userId) {
+    if (key.empty() || userId.empty()) return;
+    nlohmann::json owners = objectSection(section);
+    if (text(owners, key.c_str()) == userId) return;
+    owners[key] = userId;
+    store().set(section, std::move(owners));
+    flush();
+}
+
+std::string PurchaseLedger::ownerOf(const char* section, const std::string& key) {
+    if (key.empty()) return {};
+    return text(objectSection(section), key.c_str());
+}
+
+void PurchaseLedger::forgetOwner(const char* section, const std::string& key) {
+    if (key.empty()) return;
+    nlohmann::json owners = objectSection(section);
+    if (owners.erase(key) == 0) return;
+    store().set(section, std::move(owners));
+    flush();
+}
+
 void PurchaseLedger::rememberDeferred(const std::string& transactionId, const std::string& userId) {
-    if (transactionId.empty() || userId.empty()) return;
-    nlohmann::json deferred = objectSection(DEFERRED);
-    if (text(deferred, transactionId.c_str()) == userId) return;
-    deferred[transactionId] = userId;
-    store().set(DEFERRED, std::move(deferred));
-    flush();
+    rememberOwner(DEFERRED, transactionId, userId);
 }
-
-std::string PurchaseLedger::deferredOwner(const std::string& transactionId) {
-    if (transactionId.empty()) return {};
-    return text(objectSection(DEFERRED), transactionId.c_str());
-}
-
-void PurchaseLedger::forgetDeferred(const std::string& transactionId) {
-    if (transactionId.empty()) return;
-    nlohmann::json deferred = objectSection(DEFERRED);
-    if (deferred.erase(transactionId) == 0) return;
-    store().set(DEFERRED, std::move(deferred));
-    flush();
-}
+std::string PurchaseLedger::deferredOwner(const std::string& transactionId) { return ownerOf(DEFERRED, transactionId); }
+void PurchaseLedger::forgetDeferred(const std::string& transactionId) { forgetOwner(DEFERRED, transactionId); }
 
 void PurchaseLedger::rememberUnreported(const std::string& productId, const std::string& userId) {
-    if (productId.empty() || userId.empty()) return;
-    nlohmann::json unreported = objectSection(UNREPORTED);
-    if (text(unreported, productId.c_str()) == userId) return;
-    unreported[productId] = userId;
-    store().set(UNREPORTED, std::move(unreported));
-    flush();
+    rememberOwner(UNREPORTED, productId, userId);
 }
-
-std::string PurchaseLedger::unreportedOwner(const std::string& productId) {
-    if (productId.empty()) return {};
-    return text(objectSection(UNREPORTED), productId.c_str());
-}
-
-void PurchaseLedger::forgetUnreported(const std::string& productId) {
-    if (productId.empty()) return;
-    nlohmann::json unreported = objectSection(UNREPORTED);
-    if (unreported.erase(productId) == 0) return;
-    store().set(UNREPORTED, std::move(unreported));
-    flush();
-}
+std::string PurchaseLedger::unreportedOwner(const std::string& productId) { return ownerOf(UNREPORTED, productId); }
+void PurchaseLedger::forgetUnreported(const std::string& productId) { forgetOwner(UNREPORTED, productId); }
 
 void PurchaseLedger::forget(const std::string& key) {
     nlohmann::json pending = objectSection(PENDING);

@@ -90,6 +90,9 @@ public:
 
 private:
     static std::vector<StorePurchase> pendingWhere(bool credited);
+    static void rememberOwner(const char* section, const std::string& key, const std::string& userId);
+    static std::string ownerOf(const char* section, const std::string& key);
+    static void forgetOwner(const char* section, const std::string& key);
     static void flush();
 };
 
