@@ -106,6 +106,8 @@ private:
     std::optional<unsigned> mySeat() const;
     void moveOnTable(ITableView& table, const MoveResult& move);
     void dropped(const char* event, const std::string& why) const;
+    // Dealt and started, and no result yet.
+    bool handInPlay() const;
 
     IRealtimeShell& shell_;
     Hooks hooks_;

@@ -456,12 +456,13 @@ module.exports = (ctx) => {
     const worker = connectedHumans(room)[0];
     let entries = [];
     if (worker) {
-      // The client places lay-offs with the last map it was sent: send it the
-      // bot's for the request, then give it its own back.
-      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[slot], r.sets, r.doubles) });
-      const reply = await askClient(room, token, { type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection });
+      // The bot's own lay-off map goes with the request; the player's map on
+      // that client stays the player's.
+      const reply = await askClient(room, token, {
+        type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection,
+        harvestObject: M.harvestMap(r.hands[slot], r.sets, r.doubles),
+      });
       if (room.token !== token) return [];
-      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
       if (reply && reply.type === 'calculatedHarvestBlocks') {
         entries = B.readHarvest(r, slot, reply.harvestArray);
         room.bots.answered += 1;
@@ -666,14 +667,17 @@ module.exports = (ctx) => {
     if (wasAway && (room.state === 'between' || room.state === 'done')) {
       session.emit(room.state === 'done' ? GL.GAME_COMPLETED : GL.ROUND_COMPLETED, { result: room.lastResult });
     }
-    if (room.paused && everyoneBack) resume(room);
+    // One recovery starts the running turn once: by the resume when the
+    // game was stopped, else by the full state below.
+    const resumed = room.paused && everyoneBack;
+    if (resumed) resume(room);
     else if (room.paused && room.state === 'playing') session.emit(GL.GAME_STOPPED, {});
     if (room.state === 'playing') {
       const r = room.hand;
       session.emit(GL.UPDATED_GAME_INFO, { type: 'openingThreshold', value: r.thresholds.set });
       session.emit(GL.UPDATED_GAME_INFO, { type: 'openingDoubleThreshold', value: r.thresholds.double });
       session.emit(GL.UPDATED_GAME_INFO, { type: 'availableBlockNum', value: r.pile.length });
-      session.emit(GL.CURRENT_STATE_UPDATED, fullState(room, me.slot, { withHand: true, unified: !room.paused }));
+      session.emit(GL.CURRENT_STATE_UPDATED, fullState(room, me.slot, { withHand: true, unified: !room.paused && !resumed }));
       session.emit(GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[me.slot], r.sets, r.doubles) });
     }
   }
