@@ -96,6 +96,7 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 // --- connection -------------------------------------------------------------------
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
+    eventsSinceConnect_ = 0;
     shell_.clearWatchdog();
     // The watchdog may have reconnected while the retry dialog was open: a
     // dialog saying there is no connection must not outlive the connection.
@@ -126,6 +127,7 @@ void ZelkConnectionListener::onDisConnectDone(std::int32_t) {
 }
 
 void ZelkConnectionListener::onReceivedMessage(std::int32_t code, const Payload&) {
+    ++eventsSinceConnect_;
     shell_.clearWatchdog();
     if (SocketCodes::eventName(code).empty()) plat::Logger::warning("realtime: unknown event " + std::to_string(code) + " ignored");
 }

@@ -62,6 +62,10 @@ public:
     // that a reconnection before the deal sends it again.
     void onTableSent(std::int32_t code, const nlohmann::json& payload);
 
+    // Events received on the current connection; each is handled by the
+    // time the next frame runs.
+    std::uint64_t eventsSinceConnect() const { return eventsSinceConnect_; }
+
     // --- ConnectionRequestListener -------------------------------------------
     void onConnectDone(std::int32_t result) override;
     void onDisConnectDone(std::int32_t result) override;
@@ -113,6 +117,7 @@ private:
     Hooks hooks_;
     // The room of a PLAYER_PREPARED sent before the hand was dealt.
     std::optional<std::string> preparedRoom_;
+    std::uint64_t eventsSinceConnect_ = 0;
 };
 
 }  // namespace okey

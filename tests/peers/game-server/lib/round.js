@@ -246,7 +246,60 @@ function view(r, slot) {
   };
 }
 
+// Tiles of the game, wherever they lie; with the indicator, every tile once.
+function tileCount(r) {
+  const rows = r.sets.concat(r.doubles);
+  return r.hands.reduce((n, h) => n + h.length, 0) + r.pile.length + r.discards.reduce((n, d) => n + d.length, 0) +
+    rows.reduce((n, m) => n + m.ids.length, 0) + 1;
+}
+
+// Tests: the seat's hand, the top of its left neighbour's place and melds
+// on the table as asked. The tiles asked for come from wherever they lie
+// (the hand's by swapping with the seat's other tiles), so that every tile
+// stays once in the game; a tile on the table already is refused.
+// A tile that is on the table already (or is the indicator) is replaced by
+// its twin of the same face; the reply names the replacements.
+function arrange(r, slot, spec) {
+  const onTable = new Set(r.sets.concat(r.doubles).flatMap((m) => m.ids));
+  const taken = (id) => onTable.has(id) || id === r.indicator;
+  const twin = (id) => (T.isWild(id) ? 209 - id : id % 26 < 13 ? id + 13 : id - 13);
+  const replaced = {};
+  const pick = (id) => {
+    if (!taken(id)) return id;
+    replaced[id] = twin(id);
+    return twin(id);
+  };
+  const hand = (spec.hand || r.hands[slot]).map(pick);
+  const melds = (spec.melds || []).map((m) => m.map(pick));
+  const leftTop = spec.leftTop === undefined ? undefined : pick(spec.leftTop);
+  const moved = (leftTop === undefined ? [] : [leftTop]).concat(melds.flat());
+  const wanted = hand.concat(moved);
+  if (new Set(wanted).size !== wanted.length || !wanted.every(T.isTileId)) return refuse('bad_spec');
+  if (wanted.some(taken)) return refuse('on_table');
+  const read = melds.map(M.readMeld);
+  if (read.some((m) => !m)) return refuse('bad_meld');
+  const places = () => [r.pile, ...r.discards, ...r.hands];
+  for (const id of moved) {
+    const place = places().find((p) => p.includes(id));
+    place.splice(place.indexOf(id), 1);
+  }
+  const mine = r.hands[slot];
+  const spare = mine.filter((id) => !hand.includes(id));
+  for (const id of hand) {
+    if (mine.includes(id)) continue;
+    const place = places().find((p) => p !== mine && p.includes(id));
+    place[place.indexOf(id)] = spare.length ? spare.pop() : r.pile.pop();
+  }
+  // Spare tiles not swapped go to the bottom of the pile.
+  r.pile.push(...spare);
+  r.hands[slot] = hand;
+  if (leftTop !== undefined) r.discards[leftOf(slot)].push(leftTop);
+  r.sets.push(...read);
+  return { ok: true, count: tileCount(r), replaced };
+}
+
 module.exports = {
+  arrange, tileCount,
   PENALTY_POINTS, leftOf, nextOf, deal, startTurn, draw, takeLeft, giveBack, discard, open, harvest, undo, scores, view,
   mayPlay, isStarterFirst, leftTileStillHeld,
 };
