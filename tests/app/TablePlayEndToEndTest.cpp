@@ -11,6 +11,7 @@
 
 #include <array>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -267,6 +268,7 @@ protected:
     }
 
     int comparisons = 0;
+    std::set<std::string> done;
 };
 
 TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheServer) {
@@ -299,7 +301,6 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
             json t = settleAndCompare("the turn starts");
             if (handOver() || t["state"] != "playing") break;
             const bool starter = model().myHandIndexes.size() == 22;
-            const bool opened = t["opened"][me()].is_string();
 
             if (hand == 1 && turn == 1 && !starter) {
                 arrange({{"hand", WEAK_HAND}});
@@ -311,6 +312,7 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 tapButton(table()->gameButtonGroup->serialAlignButton);
                 settleAndCompare("sorted by runs");
                 discard(throwable());
+                done.insert("draw, refusals, sorting");
             } else if (hand == 1 && turn == 2) {
                 arrange({{"hand", OPENING_HAND}, {"leftTop", tid(1, 10)}, {"melds", json::array({json::array({tid(0, 6, 1), tid(0, 7, 1), tid(0, 8, 1)})})}});
                 settleAndCompare("arranged");
@@ -327,8 +329,9 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 EXPECT_TRUE(t["opened"][me()] == "set");
                 EXPECT_TRUE(model().leftDrawnOpened);
                 discard(throwable());
-            } else if (hand == 1 && turn == 3 && opened) {
-                arrange({{"hand", LAYOFF_HAND}, {"melds", json::array({json::array({tid(2, 4, 1), TileId(104), tid(2, 6, 1)})})}});
+                done.insert("left take, give-back, opening with it");
+            } else if (hand == 2 && turn == 1 && !starter) {
+                arrange({{"hand", LAYOFF_HAND}, {"opened", "set"}, {"melds", json::array({json::array({tid(2, 4, 1), TileId(104), tid(2, 6, 1)})})}});
                 settleAndCompare("arranged");
                 draw();
                 tapButton(table()->gameButtonGroup->harvestActionButton);
@@ -336,7 +339,8 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 EXPECT_NE(cellOf(as(104)), nullptr) << "the wild came back to the rack";
                 EXPECT_EQ(cellOf(as(tid(2, 5))), nullptr);
                 discard(throwable());
-            } else if (hand == 2 && turn == 1 && !starter) {
+                done.insert("lay-off with a wild swap");
+            } else if (hand == 3 && turn == 1 && !starter) {
                 arrange({{"hand", PAIRS_HAND}});
                 settleAndCompare("arranged");
                 draw();
@@ -349,6 +353,7 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 t = settleAndCompare("after the undo");
                 EXPECT_TRUE(t["opened"][me()].is_null());
                 discard(throwable());
+                done.insert("pairs and an undo");
             } else if (hand == 2 && turn == 2) {
                 takeLeft();
                 const TileId taken = t["discards"][(me() + 3) % 4].back().get<TileId>();
@@ -356,7 +361,8 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 giveBack(taken);
                 draw();
                 discard(throwable());
-            } else if (hand == 2 && turn == 3 && !opened) {
+                done.insert("lost after a left take, given back");
+            } else if (hand == 2 && turn == 3) {
                 arrange({{"hand", OPENING_HAND}, {"leftTop", tid(1, 10)}});
                 settleAndCompare("arranged");
                 takeLeft();
@@ -367,6 +373,7 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 t = settleAndCompare("after opening runs with the left tile, after the recovery");
                 EXPECT_TRUE(t["opened"][me()] == "set");
                 discard(throwable());
+                done.insert("lost after a left take, laid down");
             } else {
                 if (!starter) draw();
                 if (handOver()) break;
@@ -386,6 +393,8 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
         }
     }
     EXPECT_TRUE(refusedOutOfTurn);
+    EXPECT_EQ(done.size(), 6u) << "every situation was played";
+    for (const auto& d : done) std::cout << "played: " << d << "\n";
     EXPECT_GT(comparisons, 30);
     EXPECT_EQ(serverTable()["bots"]["refused"], 0);
 }

@@ -258,16 +258,24 @@ function tileCount(r) {
 // (the hand's by swapping with the seat's other tiles), so that every tile
 // stays once in the game; a tile on the table already is refused.
 // A tile that is on the table already (or is the indicator) is replaced by
-// its twin of the same face; the reply names the replacements.
+// its twin of the same face, else by the first numbered tile free; the
+// reply names the replacements.
 function arrange(r, slot, spec) {
   const onTable = new Set(r.sets.concat(r.doubles).flatMap((m) => m.ids));
   const taken = (id) => onTable.has(id) || id === r.indicator;
   const twin = (id) => (T.isWild(id) ? 209 - id : id % 26 < 13 ? id + 13 : id - 13);
   const replaced = {};
+  const used = new Set();
+  const usable = (id) => T.isTileId(id) && !taken(id) && !used.has(id);
+  // The tile asked for, else its twin, else the first numbered tile free.
   const pick = (id) => {
-    if (!taken(id)) return id;
-    replaced[id] = twin(id);
-    return twin(id);
+    let got = id;
+    if (!usable(got)) got = twin(id);
+    for (let t = 0; !usable(got) && t <= T.LAST_NUMBERED; t++) got = t;
+    if (!usable(got)) return -1;
+    if (got !== id) replaced[id] = got;
+    used.add(got);
+    return got;
   };
   const hand = (spec.hand || r.hands[slot]).map(pick);
   const melds = (spec.melds || []).map((m) => m.map(pick));
@@ -278,23 +286,29 @@ function arrange(r, slot, spec) {
   if (wanted.some(taken)) return refuse('on_table');
   const read = melds.map(M.readMeld);
   if (read.some((m) => !m)) return refuse('bad_meld');
-  const places = () => [r.pile, ...r.discards, ...r.hands];
-  for (const id of moved) {
-    const place = places().find((p) => p.includes(id));
-    place.splice(place.indexOf(id), 1);
+  // Every tile asked for leaves its place, which keeps a hole; the
+  // caller's other tiles fill the holes of the other hands and discard
+  // places (the pile's when they run out), and the rest go under the pile.
+  const want = new Set(wanted);
+  const others = [...r.discards, ...r.hands.filter((h, s) => s !== slot)];
+  const free = r.hands[slot].filter((id) => !want.has(id));
+  for (const place of others.concat([r.pile])) {
+    for (let i = 0; i < place.length; i++) if (want.has(place[i])) place[i] = null;
   }
-  const mine = r.hands[slot];
-  const spare = mine.filter((id) => !hand.includes(id));
-  for (const id of hand) {
-    if (mine.includes(id)) continue;
-    const place = places().find((p) => p !== mine && p.includes(id));
-    place[place.indexOf(id)] = spare.length ? spare.pop() : r.pile.pop();
+  const fromPile = () => {
+    for (let i = r.pile.length - 1; i >= 0; i--) if (r.pile[i] !== null) return r.pile.splice(i, 1)[0];
+    return null;
+  };
+  for (const place of others) {
+    for (let i = 0; i < place.length; i++) if (place[i] === null) place[i] = free.length ? free.pop() : fromPile();
   }
-  // Spare tiles not swapped go to the bottom of the pile.
-  r.pile.push(...spare);
+  for (let i = 0; i < r.pile.length; i++) if (r.pile[i] === null && free.length) r.pile[i] = free.pop();
+  r.pile = r.pile.filter((id) => id !== null).concat(free);
   r.hands[slot] = hand;
   if (leftTop !== undefined) r.discards[leftOf(slot)].push(leftTop);
   r.sets.push(...read);
+  // The seat counts as opened (with runs or pairs) without melds of its own.
+  if (spec.opened === 'set' || spec.opened === 'double') r.opened[slot] = spec.opened;
   return { ok: true, count: tileCount(r), replaced };
 }
 
