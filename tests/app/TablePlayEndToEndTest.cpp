@@ -340,7 +340,7 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 EXPECT_EQ(cellOf(as(tid(2, 5))), nullptr);
                 discard(throwable());
                 done.insert("lay-off with a wild swap");
-            } else if (hand == 3 && turn == 1 && !starter) {
+            } else if (hand == 3 && !done.count("pairs and an undo") && !starter) {
                 arrange({{"hand", PAIRS_HAND}});
                 settleAndCompare("arranged");
                 draw();
