@@ -338,6 +338,7 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
                 t = settleAndCompare("after the lay-off");
                 EXPECT_NE(cellOf(as(104)), nullptr) << "the wild came back to the rack";
                 EXPECT_EQ(cellOf(as(tid(2, 5))), nullptr);
+                snapshot("table-play-after-layoff.png");
                 discard(throwable());
                 done.insert("lay-off with a wild swap");
             } else if (hand == 3 && !done.count("pairs and an undo") && !starter) {
