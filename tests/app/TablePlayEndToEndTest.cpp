@@ -146,6 +146,20 @@ protected:
         EXPECT_EQ(model().turnSlot, t["turn"].get<unsigned>()) << "whose turn";
         ++comparisons;
     }
+    // The model against the record, between the bots' steps (flights may
+    // still be on their way, so the places on the screen are left out).
+    void expectSameModel(const json& t) {
+        SCOPED_TRACE("between the bots' steps");
+        EXPECT_EQ(sorted(model().myHandIndexes), serverHand(t)) << "the model's hand";
+        EXPECT_EQ(model().availableBlockNum, t["pile"].get<unsigned>());
+        EXPECT_EQ(table()->availableBlockNumLabel->text(), std::to_string(t["pile"].get<unsigned>()));
+        EXPECT_EQ(sortedRows(model().midOpenedSetArray), sortedRows(t["sets"].get<Rows>())) << "melds";
+        Rows pairs;
+        for (const auto& [a, b] : model().midOpenedDoubleArray) pairs.push_back({a, b});
+        EXPECT_EQ(sortedRows(pairs), sortedRows(t["doubles"].get<Rows>())) << "pairs";
+        EXPECT_EQ(model().turnSlot, t["turn"].get<unsigned>()) << "whose turn";
+        ++eventChecks;
+    }
     json settleAndCompare(const std::string& when) {
         json t = quiet();
         expectSameTable(t, when);
@@ -268,6 +282,7 @@ protected:
     }
 
     int comparisons = 0;
+    int eventChecks = 0;
     std::set<std::string> done;
 };
 
@@ -289,15 +304,22 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
         ASSERT_TRUE(wait([&] { return table() && model().gameStarted && !handOver(); }, 30000)) << "the deal";
         for (int turn = 1;; ++turn) {
             SCOPED_TRACE("turn " + std::to_string(turn));
-            // The bots play; once, the player tries the middle pile out of turn.
-            ASSERT_TRUE(wait([&] {
-                if (!refusedOutOfTurn && table() && model().gameStarted && !model().isItMyTurn() && !handOver() &&
+            // The bots play; once, the player tries the middle pile out of
+            // turn. Whenever the client has handled exactly the events the
+            // server had sent when it gave its record, the model agrees with it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!(myTurnNow() || handOver())) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the player's turn never came";
+                if (!refusedOutOfTurn && table() && model().gameStarted && !model().isItMyTurn() &&
                     table()->availableSlot->isOnStage()) {
                     expectRefused([&] { drag(*table()->availableSlot, *emptyCell()); }, "Sıra sizde değil!", false);
                     refusedOutOfTurn = true;
                 }
-                return myTurnNow() || handOver();
-            }, 60000));
+                const json rec = serverTable();
+                if (table() && rec["state"] == "playing" && rec["sent"].is_number() &&
+                    rec["sent"].get<std::uint64_t>() == received())
+                    expectSameModel(rec);
+            }
             json t = settleAndCompare("the turn starts");
             if (handOver() || t["state"] != "playing") break;
             const bool starter = model().myHandIndexes.size() == 22;
@@ -397,6 +419,8 @@ TEST_F(TablePlayEndToEndTest, ThePlayersOwnMovesThroughThreeHandsAgreeWithTheSer
     EXPECT_EQ(done.size(), 6u) << "every situation was played";
     for (const auto& d : done) std::cout << "played: " << d << "\n";
     EXPECT_GT(comparisons, 30);
+    EXPECT_GT(eventChecks, 30);
+    std::cout << "compared at rest: " << comparisons << ", between the bots' steps: " << eventChecks << "\n";
     EXPECT_EQ(serverTable()["bots"]["refused"], 0);
 }
 
