@@ -164,6 +164,10 @@ void Application::installScreens() {
         };
         h.makeResultPopUp = hooks_.makeResultPopUp ? hooks_.makeResultPopUp : makeResultPopUp;
         h.makeTableMenu = hooks_.makeTableMenu ? hooks_.makeTableMenu : makeTableMenu;
+        // A table keeps its connection and clock going behind other applications.
+        h.runInBackground = [](bool on) {
+            if (plat::Device::hasInstance()) plat::Device::instance().setKeepRunningInBackground(on);
+        };
         return std::unique_ptr<plat::DisplayObject>(std::make_unique<GameScreen>(tableSender_, std::move(h)));
     });
 }

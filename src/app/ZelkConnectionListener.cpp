@@ -60,6 +60,20 @@ std::unique_ptr<Block> widgetOf(const Tile& t) {
     return std::make_unique<Block>(t.value, t.colorIndex, t.rawIndex, t.isOkey, t.isFakeOkey, t.isClosed);
 }
 
+// A hand's result the result pop-up can show: a non-empty list of scores,
+// each with its player's name and a number.
+bool readableResult(const Json& result, std::string& why) {
+    if (!result.is_object()) return why = "no result", false;
+    const Json& scores = field(result, "userScores");
+    if (!scores.is_array() || scores.empty()) return why = "no scores in the result", false;
+    for (const Json& e : scores) {
+        const Json& user = field(e, "user");
+        if (!field(e, "score").is_number() || !field(user, "name").is_string())
+            return why = "a score that is no score: " + e.dump(), false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ZelkConnectionListener::ZelkConnectionListener(IRealtimeShell& shell, Hooks hooks)
@@ -84,6 +98,7 @@ void ZelkConnectionListener::onTableSent(std::int32_t code, const Json& payload)
 // --- connection -------------------------------------------------------------------
 
 void ZelkConnectionListener::onConnectDone(std::int32_t) {
+    eventsSinceConnect_ = 0;
     shell_.clearWatchdog();
     retry_.cancel();
     // The watchdog may have reconnected while the retry dialog was open: a
@@ -150,6 +165,7 @@ void ZelkConnectionListener::retryNow() {
 }
 
 void ZelkConnectionListener::onReceivedMessage(std::int32_t code, const Payload&) {
+    ++eventsSinceConnect_;
     shell_.clearWatchdog();
     if (SocketCodes::eventName(code).empty()) plat::Logger::warning("realtime: unknown event " + std::to_string(code) + " ignored");
     // Events after which the server holds other chips for the player than
@@ -200,7 +216,14 @@ void ZelkConnectionListener::onUserLeftRoom(const Payload& payload) {
 
 // --- game flow ----------------------------------------------------------------------------
 
+// The table's state decides which flow events fit: the count-down and the
+// start only before the hand is played, the next round only after a result,
+// a result only while the hand is played. One that does not fit is logged
+// and changes nothing.
+bool ZelkConnectionListener::handInPlay() const { return model().gameStarted && !model().handFinished; }
+
 void ZelkConnectionListener::onGamePrepared(const Payload&) {
+    if (model().gameStarted) return dropped("GAME_PREPARED", "the hand was dealt already");
     if (ITableView* table = shell_.table()) table->prepareGame();
 }
 
@@ -227,6 +250,7 @@ void ZelkConnectionListener::onSentInitialHand(const Payload& payload) {
 }
 
 void ZelkConnectionListener::onGameStarted(const Payload&) {
+    if (model().gameStarted) return dropped("GAME_STARTED", "the hand was started already");
     preparedRoom_.reset();
     if (ITableView* table = shell_.table()) table->startGame();
 }
@@ -253,7 +277,10 @@ void ZelkConnectionListener::onRoundCompleted(const Payload& payload) {
     ITableView* table = shell_.table();
     if (!table) return;
     const Json& result = field(payload, "result");
-    if (!result.is_object()) return dropped("ROUND_COMPLETED", "no result");
+    std::string why;
+    if (!readableResult(result, why)) return dropped("ROUND_COMPLETED", why);
+    if (!handInPlay()) return dropped("ROUND_COMPLETED", "no hand is being played");
+    model().handFinished = true;
     table->finishRound(result);
 }
 
@@ -261,7 +288,10 @@ void ZelkConnectionListener::onGameCompleted(const Payload& payload) {
     ITableView* table = shell_.table();
     if (!table) return;
     const Json& result = field(payload, "result");
-    if (!result.is_object()) return dropped("GAME_COMPLETED", "no result");
+    std::string why;
+    if (!readableResult(result, why)) return dropped("GAME_COMPLETED", why);
+    if (!handInPlay()) return dropped("GAME_COMPLETED", "no hand is being played");
+    model().handFinished = true;
     table->finishGame(result);
 }
 
@@ -272,6 +302,7 @@ void ZelkConnectionListener::onRoundPrepared(const Payload& payload) {
     if (!room) return dropped("NEXT_ROUND_PREPARED", why);
     const auto me = model().myInfo;
     if (!me) return dropped("NEXT_ROUND_PREPARED", "no table was joined");
+    if (handInPlay()) return dropped("NEXT_ROUND_PREPARED", "the hand is being played");
     const Json& flag = field(payload, "isTournament");
     preparedRoom_.reset();
     GameCoordinator::reset(true);
@@ -480,7 +511,17 @@ void ZelkConnectionListener::onUserLeftTournament(const Payload&) {}
 
 void ZelkConnectionListener::onBotWork(const Payload& payload) {
     std::string why;
-    auto reply = BotWork::reply(payload, &model().harvestObject, why);
+    // A lay-off request brings the bot's own map; the player's map, which
+    // marks the player's tiles, stays as it is.
+    const HarvestMap* map = &model().harvestObject;
+    HarvestMapParse botMap;
+    if (const Json& sent = field(payload, "harvestObject"); !sent.is_null()) {
+        botMap = parseHarvestMap(sent);
+        for (const auto& e : botMap.errors) plat::Logger::warning("realtime: bot's lay-off map: " + e);
+        if (!botMap.valid) return dropped("BOT_WORK", "the bot's lay-off map is no map");
+        map = &botMap.map;
+    }
+    auto reply = BotWork::reply(payload, map, why);
     if (!reply) return dropped("BOT_WORK", why);
     shell_.send(RQ::BOT_WORK_DONE, *reply);
 }

@@ -70,6 +70,10 @@ public:
     // that a reconnection before the deal sends it again.
     void onTableSent(std::int32_t code, const nlohmann::json& payload);
 
+    // Events received on the current connection; each is handled by the
+    // time the next frame runs.
+    std::uint64_t eventsSinceConnect() const { return eventsSinceConnect_; }
+
     // --- ConnectionRequestListener -------------------------------------------
     void onConnectDone(std::int32_t result) override;
     void onDisConnectDone(std::int32_t result) override;
@@ -117,6 +121,8 @@ private:
     void openRetryDialog();
     void scheduleRetry();
     void retryNow();
+    // Dealt and started, and no result yet.
+    bool handInPlay() const;
 
     IRealtimeShell& shell_;
     Hooks hooks_;
@@ -125,6 +131,7 @@ private:
     // The next attempt behind the retry dialog, and how many went before.
     plat::ScopedTimer retry_;
     std::size_t retries_ = 0;
+    std::uint64_t eventsSinceConnect_ = 0;
 };
 
 }  // namespace okey

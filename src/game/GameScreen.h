@@ -244,6 +244,8 @@ private:
     plat::DisplayObject* badgeAt(const std::string& position) const;
     void flyOnto(std::unique_ptr<Block> tile, Slot* place, float fromX, float fromY);
     void keepFlight(Block& tile);
+    // The tiles flying onto a place, not yet on it.
+    std::vector<Block*> flightsTo(const Slot* place) const;
     void clearPile(Slot* place);
     void markMovePending();
     void settleMove() { movePending_.cancel(); }
@@ -267,6 +269,12 @@ private:
     std::unique_ptr<plat::Timer> countDown_;
     int counter_ = 0;
     bool started_ = false;
+    // The seat whose turn was started last in this hand, and whether its
+    // clock was stopped by a pause since.
+    std::optional<unsigned> runningTurn_;
+    bool clockPaused_ = false;
+    // The hand's result pop-up was opened: a second copy changes nothing.
+    bool resultShown_ = false;
     bool disposed_ = false;
     std::vector<unsigned> meldScores_;  // of the rack's last scoring, by meld
     plat::ScopedTimer movePending_;

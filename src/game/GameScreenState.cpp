@@ -52,9 +52,13 @@ void GameScreen::startGame() {
     if (started_) return;
     started_ = true;
     gc_->gameStarted = true;
+    resultShown_ = false;
+    runningTurn_.reset();
     removeWaitingBox();
     if (auto indicator = gc_->takeBlock(gc_->indicatorBlock.get())) indicatorSlot->putBlock(std::move(indicator));
-    okeyBoard->addBlocks(gc_->takeHand());
+    // A full state may have put the hand on the rack already: a start
+    // without a new deal leaves it there.
+    if (auto hand = gc_->takeHand(); !hand.empty()) okeyBoard->addBlocks(std::move(hand));
     if (!gc_->isTournament) gameButtonGroup->showAlignButtons();
     connectActions();
     gameButtonGroup->alignSerial.dispatch();
@@ -72,6 +76,7 @@ void GameScreen::connectActions() {
 }
 
 void GameScreen::pauseGame() {
+    clockPaused_ = true;
     if (gc_->isItMyTurn()) ClockHelper::getInstance().hide();
     showWaitingBox(PAUSED_TEXT);
 }
@@ -82,6 +87,12 @@ void GameScreen::resumeGame() {
 }
 
 void GameScreen::finishRound(const Json& result) {
+    if (resultShown_) {
+        plat::Logger::warning("GameScreen: a second result of the same hand was left out");
+        return;
+    }
+    resultShown_ = true;
+    runningTurn_.reset();
     ClockHelper::getInstance().hide();
     if (!hooks_.makeResultPopUp) {
         plat::Logger::warning("GameScreen: no result pop-up to show");
@@ -120,6 +131,12 @@ void GameScreen::updateState(const FullState& s, const Json& payload) {
                     indicatorSlot->putBlock(std::move(indicator));
                 }
             }
+            // The tile taken from the left in this turn is still the one to
+            // give back or lay down, in its new widget.
+            if (isTurnActive && gc_->leftDrawn && gc_->leftDrawnIndex >= 0) {
+                auto it = gc_->myHandDict.find(static_cast<TileId>(gc_->leftDrawnIndex));
+                if (it != gc_->myHandDict.end() && it->second) it->second->setName(Block::TAG_TAKEN_IN_BOARD);
+            }
             gc_->checkHarvestBlocks();
             openThreshold->setText(TableRules::thresholdText(gc_->openingThreshold, gc_->openingDoubleThreshold));
         }
@@ -138,7 +155,10 @@ void GameScreen::updateState(const FullState& s, const Json& payload) {
     if (s.redoCount && *s.redoCount > 0) gameButtonGroup->showBackButtons();
     else gameButtonGroup->hideBackButtons();
     gc_->firstTurn = s.firstTurn;
-    if (s.leftDrawn) gc_->leftDrawn = *s.leftDrawn;
+    if (s.leftDrawn) {
+        gc_->leftDrawn = *s.leftDrawn;
+        if (!gc_->leftDrawn) gc_->leftDrawnIndex = -1;
+    }
     if (s.blockDrawn) gc_->blockDrawn = *s.blockDrawn;
     if (s.alreadyOpened) gc_->alreadyOpened = *s.alreadyOpened;
     if (s.customData == "serial_align") gameButtonGroup->alignSerial.dispatch();

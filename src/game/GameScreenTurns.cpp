@@ -19,13 +19,36 @@ void GameScreen::clearPile(Slot* place) {
 void GameScreen::setDiscardedSlots(const std::array<std::vector<TileId>, 4>& slots) {
     for (unsigned seat = 0; seat < SEAT_COUNT; ++seat) {
         Slot* place = placeOfSeat(seat);
-        Block* top = place->topBlock();
-        if (top && waitingBlockIndex && top->rawIndex == *waitingBlockIndex) {
+        // The taken discard flies on to the taker, from its place or from its
+        // own flight onto it.
+        Block* taken = place->topBlock();
+        if (waitingBlockIndex && !(taken && taken->rawIndex == *waitingBlockIndex)) {
+            taken = nullptr;
+            for (Block* flying : flightsTo(place))
+                if (flying->rawIndex == *waitingBlockIndex) taken = flying;
+        }
+        if (taken && waitingBlockIndex) {
             waitingBlockIndex.reset();
-            playTakingTween(gc_->turnSlot, *top);
+            if (taken->tweenSlot) {
+                // Its landing must not put it back on the place.
+                plat::Juggler::main().removeTweens(static_cast<const void*>(taken));
+                taken->tweenSlot.reset();
+                taken->setPivot(0, 0);
+            }
+            playTakingTween(gc_->turnSlot, *taken);
         }
         clearPile(place);
-        for (TileId id : slots[seat]) {
+        // A discard still flying onto this place lands as the pile's top;
+        // one the state no longer has on top (taken meanwhile) goes.
+        const std::vector<TileId>& ids = slots[seat];
+        std::optional<TileId> landing;
+        for (Block* flying : flightsTo(place)) {
+            if (!landing && !ids.empty() && flying->rawIndex == ids.back()) landing = flying->rawIndex;
+            else flying->dispose();
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const TileId id = ids[i];
+            if (landing && i + 1 == ids.size()) break;
             auto tile = Block::byIndex(id, gc_->okey);
             if (!tile) continue;
             if (isWildId(id)) tile->setIsClosed(true);
@@ -64,6 +87,13 @@ plat::DisplayObject* GameScreen::badgeAt(const std::string& position) const {
 plat::DisplayObject* GameScreen::getOpponentIndicatorBySlot(unsigned seat) const {
     if (seat >= SEAT_COUNT) return nullptr;
     return badgeAt(seatPosition(seat, mySeat()));
+}
+
+std::vector<Block*> GameScreen::flightsTo(const Slot* place) const {
+    std::vector<Block*> out;
+    for (const auto& child : flightLayer_->children())
+        if (auto* b = dynamic_cast<Block*>(child.get()); b && b->tweenSlot.get() == place) out.push_back(b);
+    return out;
 }
 
 void GameScreen::keepFlight(Block& tile) {
@@ -216,7 +246,19 @@ void GameScreen::runTurnStart(const Json& payload) {
     double spent = -1;
     if (auto t = payload.find("turnTime"); t != payload.end() && t->is_number() && t->get<double>() > 0)
         spent = std::min(TURN_SECONDS, t->get<double>());
-    if (seat == mySeat() && gc_->myInfo) {
+    const bool mine = seat == mySeat() && gc_->myInfo;
+    if (runningTurn_ == seat && (!mine || isTurnActive)) {
+        // The turn already running (a resume and a full state both start
+        // it): only its clock comes back after a pause, at the server's time.
+        if (!clockPaused_) return;
+        clockPaused_ = false;
+        if (mine) TurnClock::startMyTurn(tempLayer, std::max(0.0, spent), stageWidth(), stageHeight());
+        else pointActivePlayer(seat, std::max(0.0, spent));
+        return;
+    }
+    runningTurn_ = seat;
+    clockPaused_ = false;
+    if (mine) {
         startMyTurn(spent);
         return;
     }

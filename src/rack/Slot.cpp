@@ -293,8 +293,8 @@ void Slot::addChildTween(Block& block, std::optional<plat::Point> from, double s
                 return;
             }
             s->setVisible(true);
-            auto here = s->blocks();
-            if (!here.empty() && here.front() != tile && here.front()->rawIndex == tile->rawIndex) {
+            const auto here = s->blocks();
+            if (std::any_of(here.begin(), here.end(), [tile](const Block* b) { return b != tile && b->rawIndex == tile->rawIndex; })) {
                 // The cell shows this tile already.
                 tile->dispose();
                 return;

@@ -40,6 +40,7 @@ void GameCoordinator::initGame(const RoomRecord& room, const PlayerRecord& me, b
     isTournament = tournament;
     turnSlot = NO_SEAT;
     gameStarted = false;
+    handFinished = false;
 
     roomSettings = room.roomSettings;
     users = room.users;

@@ -117,6 +117,9 @@ public:
     std::uint32_t openingThreshold = 101;
     std::uint32_t openingDoubleThreshold = 5;
 
+    // The hand's result (of the round or of the game) came: the hand is over.
+    bool handFinished = false;
+
     // --- turn -------------------------------------------------------------
     std::uint32_t turnSlot = 1;
     bool firstTurn = false;

@@ -93,7 +93,7 @@ protected:
         plat::Device::setInstance(&device);
         StaticPool::setSoundManager(&sounds);
         LobbyHooks::reset();
-        ASSERT_TRUE(server.start("game-server/server.js", {"--seed", "11", "--turn-ms", "700", "--quick-bots"}));
+        ASSERT_TRUE(server.start("game-server/server.js", serverArgs));
         URLLoaderInline::clearGlobalData();
         const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
         URLPool::setServerBase(origin + "/");
@@ -238,6 +238,8 @@ protected:
         return sorted(ids);
     }
 
+    // How the local game server is started.
+    std::vector<std::string> serverArgs{"--seed", "11", "--turn-ms", "700", "--quick-bots"};
     std::filesystem::path dataDir;
     WindowShape shape_;
     FakeDevice device = [this] {

@@ -144,6 +144,11 @@ void run(const std::vector<Case>& cases) {
 
 auto seated = [](World& w) { w.seated(); };
 auto inLobby = [](World& w) { w.seated(false); };
+// On the table with the hand being played.
+auto playing = [](World& w) {
+    w.seated();
+    w.gc().gameStarted = true;
+};
 
 TEST(RealtimeHandler, Seats) {
     run({
@@ -191,7 +196,7 @@ TEST(RealtimeHandler, GameFlow) {
                        {"openingThreshold", 101}, {"openingDoubleThreshold", 5}};
     json badDeal = deal;
     badDeal["hand"] = {1, 2, 106};
-    const json result = {{"userScores", json::array()}, {"nextRound", true}};
+    const json result = {{"userScores", {{{"user", {{"id", "me"}, {"name", "Ben"}}}, {"score", 3}}}}, {"nextRound", true}};
     run({
         {"count-down on the table", seated, GL::GAME_PREPARED, {}, {"prepareGame"}, {}, {}, {}, nullptr},
         {"count-down without the table", inLobby, GL::GAME_PREPARED, {}, {}, {}, {}, {}, nullptr},
@@ -225,8 +230,18 @@ TEST(RealtimeHandler, GameFlow) {
          [](World& w) { EXPECT_EQ(w.gc().turnSlot, 2u); }},
         {"resume without the table does nothing", inLobby, GL::GAME_RESUMED, {{"turnSlot", 2}}, {}, {}, {}, {},
          [](World& w) { EXPECT_EQ(w.gc().turnSlot, GameCoordinator::NO_SEAT); }},
-        {"hand result", seated, GL::ROUND_COMPLETED, {{"result", result}}, {"finishRound " + result.dump()}, {}, {}, {}, nullptr},
-        {"game result", seated, GL::GAME_COMPLETED, {{"result", result}}, {"finishGame " + result.dump()}, {}, {}, {}, nullptr},
+        {"hand result", playing, GL::ROUND_COMPLETED, {{"result", result}}, {"finishRound " + result.dump()}, {}, {}, {},
+         [](World& w) { EXPECT_TRUE(w.gc().handFinished); }},
+        {"game result", playing, GL::GAME_COMPLETED, {{"result", result}}, {"finishGame " + result.dump()}, {}, {}, {}, nullptr},
+        {"a result before the hand was started is dropped", seated, GL::ROUND_COMPLETED, {{"result", result}}, {}, {}, {}, {}, nullptr},
+        {"a result without scores is dropped", playing, GL::ROUND_COMPLETED,
+         {{"result", {{"userScores", json::array()}, {"nextRound", true}}}}, {}, {}, {}, {}, nullptr},
+        {"a second result of the hand is dropped", [](World& w) { playing(w), w.gc().handFinished = true; },
+         GL::ROUND_COMPLETED, {{"result", result}}, {}, {}, {}, {}, nullptr},
+        {"a count-down in the middle of the hand is dropped", playing, GL::GAME_PREPARED, {}, {}, {}, {}, {}, nullptr},
+        {"a start in the middle of the hand is dropped", playing, GL::GAME_STARTED, {}, {}, {}, {}, {}, nullptr},
+        {"a next hand in the middle of the hand is dropped", playing, GL::NEXT_ROUND_PREPARED, {{"roomInfo", TABLE}}, {},
+         {}, {}, {}, [](World& w) { EXPECT_TRUE(w.gc().gameStarted); }},
         {"a result in the lobby is dropped", inLobby, GL::ROUND_COMPLETED, {{"result", result}}, {}, {}, {}, {}, nullptr},
         {"a result that is no record is dropped", seated, GL::GAME_COMPLETED, {{"result", 3}}, {}, {}, {}, {}, nullptr},
         {"next hand on the table: model reset, a fresh table at once", seated, GL::NEXT_ROUND_PREPARED,
@@ -459,6 +474,17 @@ TEST(RealtimeHandler, BotRequestsAreAnsweredAndRefusedOnesAreNot) {
     ASSERT_EQ(w.shell.sends.size(), 1u);
     EXPECT_EQ(w.shell.sends[0],
               R"(1089 {"type":"calculatedHarvestBlocks","botId":"b2","roomId":"r1","harvestArray":[{"rawIndex":7,"row":0,"column":1,"type":2}]})");
+    // A request with the bot's own map is placed with that map; the
+    // player's map (and the player's marks) stay as they were.
+    const HarvestMap playersMap = w.gc().harvestObject;
+    w.deliver(GL::BOT_WORK, {{"type", "calculateHarvestBlocks"}, {"botId", "b3"}, {"roomId", "r1"}, {"hand", {7, 9}},
+                             {"harvestObject", {{"9", {{{"row", 0}, {"type", 2}, {"column", 1}}}}}}});
+    ASSERT_EQ(w.shell.sends.size(), 1u);
+    EXPECT_EQ(w.shell.sends[0],
+              R"(1089 {"type":"calculatedHarvestBlocks","botId":"b3","roomId":"r1","harvestArray":[{"rawIndex":9,"row":0,"column":1,"type":2}]})");
+    EXPECT_EQ(w.gc().harvestObject.size(), playersMap.size());
+    EXPECT_EQ(w.gc().harvestObject.count(7), 1u);
+    EXPECT_EQ(w.gc().harvestObject.count(9), 0u);
     w.deliver(GL::BOT_WORK, {{"type", "calculateBotBoard"}, {"hand", {1, 1, 2}}});
     EXPECT_TRUE(w.shell.sends.empty());
 }

@@ -330,13 +330,24 @@ TEST_F(GameScreenTest, AnotherSeatsDiscardAndGiveBackFlyOntoTheirPlaces) {
         {5, 0, tid(2, 11), &GameScreen::rightTopSlot},
         {5, 1, 104, &GameScreen::leftTopSlot},
     };
+    // The server's record of the four places (by seat), which the full state
+    // after each move brings while the tile still flies.
+    std::array<std::vector<TileId>, 4> record;
+    auto seatOfPlace = [](Slot* GameScreen::*place) -> unsigned {
+        if (place == &GameScreen::rightSlot) return ME;
+        if (place == &GameScreen::rightTopSlot) return 3;
+        if (place == &GameScreen::leftTopSlot) return 0;
+        return 1;
+    };
     for (const auto& c : cases) {
         json tile{{"value", c.id % 13 + 1}, {"colorIndex", c.id / 26 % 4}, {"rawIndex", c.id}, {"isOkey", c.id > 103}};
         moveCompleted({{"moveType", c.type}, {"turnSlot", c.seat}, {c.type == 1 ? "givenBlock" : "takenBlock", tile}});
+        record[seatOfPlace(c.place)].push_back(c.id);
+        settle(100);
+        handler.onStateUpdated({{"discardedSlots", record}});
         settle(800);
         Slot* place = screen->*c.place;
-        ASSERT_TRUE(place->topBlock()) << c.id;
-        EXPECT_EQ(place->topBlock()->rawIndex, c.id);
+        EXPECT_EQ(pileIds(place), record[seatOfPlace(c.place)]) << c.id << ": the whole pile, each tile once";
     }
     EXPECT_TRUE(screen->leftTopSlot->topBlock()->isClosed());  // a wild lies closed
     // Bad seats move nothing.
@@ -572,7 +583,13 @@ TEST_F(GameScreenTest, BadServerValuesAreSkipped) {
 
 TEST_F(GameScreenTest, PauseShowsOneBoxAndResumeStartsAGameNotStarted) {
     join();
-    deal(SHORT_HAND);
+    // The recovery's full state brings the hand before the resume; this
+    // hand makes no meld, so the start's arranging places nothing itself.
+    const std::vector<TileId> noMeld{tid(0, 1), tid(0, 3),  tid(0, 5),  tid(0, 7),  tid(0, 9),  tid(0, 11), tid(0, 13),
+                                     tid(1, 2), tid(1, 4),  tid(1, 6),  tid(1, 8),  tid(1, 10), tid(1, 12), tid(2, 1),
+                                     tid(2, 4), tid(2, 7),  tid(2, 10), tid(2, 13), tid(3, 2),  tid(3, 6),  tid(3, 9)};
+    handler.onStateUpdated(stateWith(noMeld));
+    settle(1500);
     screen->pauseGame();
     screen->pauseGame();
     EXPECT_EQ(screen->tempLayerMiddle->numChildren(), 1);
@@ -582,6 +599,8 @@ TEST_F(GameScreenTest, PauseShowsOneBoxAndResumeStartsAGameNotStarted) {
     EXPECT_TRUE(gc().gameStarted);
     settle(1500);
     EXPECT_EQ(gc().myHandIndexes.size(), 21u);
+    const auto onRack = rackIds();
+    EXPECT_EQ(std::count_if(onRack.begin(), onRack.end(), [](long id) { return id >= 0; }), 21) << "the rack shows the hand";
 }
 
 TEST_F(GameScreenTest, PileCountIsWrittenEvenWithoutAFlight) {

@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameScreenView.h"
+#include "app/IRealtimeShell.h"
+#include "app/ZelkConnectionListener.h"
 #include "game/GameScreen.h"
 #include "link/codes/SocketCodes.h"
 #include "panels/ClockHelper.h"
@@ -103,6 +106,47 @@ public:
     std::vector<std::weak_ptr<Wait>> waits;
 };
 
+// The application around the realtime handler: the table is the screen
+// under test; toasts and sends are recorded.
+class ScreenShell final : public IRealtimeShell {
+public:
+    GameScreen* screen = nullptr;
+    std::vector<std::string> sends;
+    std::vector<std::string> shell;
+
+    ITableView* table() override {
+        if (!screen) return nullptr;
+        if (!view_ || viewed_ != screen) view_ = std::make_unique<GameScreenView>(*screen), viewed_ = screen;
+        return view_.get();
+    }
+    std::string myUserId() const override { return "u-me"; }
+    void popToRoot() override { shell.push_back("popToRoot"); }
+    void showFreshTable(Entry) override { shell.push_back("freshTable"); }
+    void removeAllPopUps() override {}
+    bool hasPopUp(const std::string&) const override { return false; }
+    void closePopUp(const std::string&) override {}
+    void showDialog(const std::string&, const std::string&, const std::string&, const std::string& name,
+                    std::function<void()>) override {
+        shell.push_back("dialog " + name);
+    }
+    void info(const std::string& t, double) override { Toast::getInstance().info(t); }
+    void warning(const std::string& t) override { Toast::getInstance().warning(t); }
+    void error(const std::string& t, double) override { Toast::getInstance().error(t); }
+    void indicator(const std::string&) override {}
+    void hideIndicator() override {}
+    void send(std::int32_t code, const nlohmann::ordered_json& payload) override {
+        sends.push_back(std::to_string(code) + " " + payload.dump());
+    }
+    void reconnect() override {}
+    void clearWatchdog() override {}
+    double nowMs() const override { return 0; }
+    double lastSendMs() const override { return 0; }
+
+private:
+    std::unique_ptr<GameScreenView> view_;
+    GameScreen* viewed_ = nullptr;
+};
+
 class TableFixture : public ::testing::Test {
 protected:
     static constexpr unsigned ME = 2;  // the local seat: 3 right, 0 top, 1 left
@@ -184,15 +228,23 @@ protected:
         PlayerRecord me{"u-me", "Ben", "", ME};
         GameCoordinator::reset(true);
         gc().initGame(*room, me, room->isTournament);
-        auto s = std::make_unique<GameScreen>(sender);
+        GameScreenHooks hooks;
+        hooks.startTurn = [this](const json& payload) { handler.onStartTurn(payload); };
+        hooks.makeResultPopUp = [this](const json& result) {
+            results.push_back(result);
+            return std::make_unique<plat::Sprite>();
+        };
+        auto s = std::make_unique<GameScreen>(sender, std::move(hooks));
         s->setSize(stage.stageWidth(), stage.stageHeight());
         screen = stage.addChild(std::move(s));
+        shell.screen = screen;
         screen->validate();
         runtime.advance(16);
     }
 
     void leave() {
         if (!screen) return;
+        shell.screen = nullptr;
         screen->dispose();
         screen->removeFromParent();
         screen = nullptr;
@@ -218,62 +270,18 @@ protected:
         return {{"indicator", {{"value", 5}, {"colorIndex", RED_INDEX}}}, {"okey", {{"value", 6}, {"colorIndex", RED_INDEX}}}};
     }
 
-    // START_TURN.
+    // START_TURN, through the realtime handler.
     void startTurn(unsigned seat, std::optional<double> turnTime = std::nullopt) {
         json p{{"turnSlot", seat}};
         if (turnTime) p["turnTime"] = *turnTime;
-        gc().turnSlot = seat;
-        screen->runTurnStart(p);
+        handler.onStartTurn(p);
     }
 
-    // MOVE_COMPLETED, by move type.
-    void moveCompleted(const json& r) {
-        const int type = r.value("moveType", 0);
-        const unsigned seat = r.value("turnSlot", 99u);
-        const bool local = seat == ME;
-        std::string error;
-        if (type == 2 && local && r.value("random", false)) {
-            screen->revealDrawnTile(r["takenBlock"]);
-        } else if (type == 2 && !local) {
-            auto t = parseTileRecord(r["takenBlock"], error);
-            if (!t) return;
-            for (auto& ref : IGameCoordinator::allBlocks)
-                if (Block* b = ref.get(); b && b->rawIndex == t->rawIndex) {
-                    BlockTweenHelper::getInstance().addBlockState(*b);
-                    screen->waitingBlockIndex = b->rawIndex;
-                    break;
-                }
-        } else if (type == 1 && local) {
-            auto t = parseTileRecord(r["givenBlock"], error);
-            if (!t) return;
-            if (auto it = gc().myHandDict.find(t->rawIndex); it != gc().myHandDict.end() && it->second) {
-                Block* b = it->second.get();
-                screen->addBlockToGivens(*b);
-                gc().removeFromMyHand(*b);
-            }
-        } else if (type == 1 || type == 5) {
-            auto t = parseTileRecord(r[type == 1 ? "givenBlock" : "takenBlock"], error);
-            if (!t) return;
-            if (type == 1) screen->setGivenBlock(Block::fromTile(*t), seat);
-            else if (!local) screen->setGivenBack(Block::fromTile(*t), seat);
-        } else if (type == 3) {
-            MeldList rows = r["openedHands"].get<MeldList>();
-            if (local) gc().noteOwnOpening(r.value("isRedo", false));
-            else screen->setBlockStateToOpponent(rows, seat);
-            if (r["openType"] == "set") screen->setOpenedSerialHand(rows);
-            else screen->setOpenedDoubleHand(rows);
-            if (r.value("totalOpenedHandScore", 0) != 0) screen->setPlayerOpeningScore(r["totalOpenedHandScore"], seat);
-        } else if (type == 4 && local) {
-            gc().harvestedArray.clear();
-        }
-    }
+    // MOVE_COMPLETED, through the realtime handler.
+    void moveCompleted(const json& r) { handler.onMoveCompleted(r); }
 
-    // UPDATED_GAME_INFO "availableBlockNum".
-    void pileCount(std::uint32_t count) {
-        const auto noted = gc().availableBlockNum;
-        gc().availableBlockNum = count;
-        screen->updateAvailableBlockNum(gc().turnSlot, !gc().isItMyTurn() && noted > count);
-    }
+    // UPDATED_GAME_INFO "availableBlockNum", through the realtime handler.
+    void pileCount(std::uint32_t count) { handler.onUpdatedGameInfo({{"type", "availableBlockNum"}, {"value", count}}); }
 
     // --- the player's hands on the screen -------------------------------------------
 
@@ -327,6 +335,9 @@ protected:
     plat::Stage stage;
     plat::ScopedConnection frameHook;
     FakeSender sender;
+    ScreenShell shell;
+    ZelkConnectionListener handler{shell};
+    std::vector<json> results;  // the result pop-ups opened
     GameScreen* screen = nullptr;
     std::vector<std::string> sounds;
     int soundStops = 0;

@@ -17,6 +17,7 @@ public:
     std::string lang;
     plat::ScreenSize screen{1280, 720};
     bool keepAwake = false;
+    bool keepRunning = false;
 
     std::string osDescription() const override { return os; }
     std::string language() const override { return lang; }
@@ -26,6 +27,8 @@ public:
         return true;
     }
     bool openURL(const std::string&) override { return false; }
+    void setKeepRunningInBackground(bool on) override { keepRunning = on; }
+    bool keepsRunningInBackground() const override { return keepRunning; }
 };
 
 }  // namespace okey::test

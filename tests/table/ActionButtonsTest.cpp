@@ -18,6 +18,7 @@
 #include "shell/LanguageSelector.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
+#include "platform/anim/Juggler.h"
 #include "table/ActionButtons.h"
 
 namespace okey::test {
@@ -322,9 +323,13 @@ TEST_F(ActionButtonsTest, ABarReleasedWhileItsSlidesRunOrWaitIsLeftAlone) {
     bar.showAlignButtons();
     bar.hideOpenButtons();  // back and lay-off slides still waiting
     runtime.advance(100);
+    plat::DisplayRef<ActionButtons> held(&bar);
+    ASSERT_GT(plat::Juggler::main().size(), 0u) << "slides run or wait";
     stage.removeChildren();
+    EXPECT_FALSE(held) << "the bar is released";
     runtime.advance(1000);  // nothing may touch the released bar
-    SUCCEED();
+    // Its slides ended with it, none left running or waiting.
+    EXPECT_EQ(plat::Juggler::main().size(), 0u);
 }
 
 TEST_F(ActionButtonsTest, SnapshotOfTheBarInView) {

@@ -22,11 +22,15 @@ public:
     std::string language() const override;
     ScreenSize screenSize() const override { return screen_; }
     bool setKeepAwake(bool on) override;
+    // A desktop window keeps running when it loses focus: only recorded.
+    void setKeepRunningInBackground(bool on) override { keepRunning_ = on; }
+    bool keepsRunningInBackground() const override { return keepRunning_; }
     bool openURL(const std::string& url) override;
 
 private:
     ScreenSize screen_;
     EnvLookup env_;
+    bool keepRunning_ = false;
 };
 
 }  // namespace plat

@@ -27,6 +27,10 @@ public:
     virtual ScreenSize screenSize() const = 0;
     // Keeps the screen from dimming or locking; false when the system refused.
     virtual bool setKeepAwake(bool on) = 0;
+    // Keeps the game running (its connection and clock) while the
+    // application is in the background; a table sets it while it lives.
+    virtual void setKeepRunningInBackground(bool on) = 0;
+    virtual bool keepsRunningInBackground() const = 0;
     // Opens an http(s) address in the system browser; false when refused
     // (any other scheme is refused, so a server text cannot start a program).
     virtual bool openURL(const std::string& url) = 0;

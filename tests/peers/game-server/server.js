@@ -19,6 +19,8 @@ function parseArgs(argv) {
       case '--seed': opts.seed = Number(value()); break;
       case '--turn-ms': opts.turnMs = Number(value()); break;
       case '--quick-bots': opts.quickBots = true; break;
+      case '--bot-step-ms': opts.botStepMs = Number(value()); break;
+      case '--rounds': opts.rounds = Number(value()); break;
       case '--verbose': opts.verbose = true; break;
       case '--no-stdin': opts.noStdin = true; break;
       case '--state': opts.state = String(value()); break;

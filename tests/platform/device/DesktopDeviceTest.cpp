@@ -45,6 +45,15 @@ TEST(DesktopDevice, DescribesThisSystemAndItsScreen) {
     EXPECT_EQ(device.screenSize().height, 720);
 }
 
+TEST(DesktopDevice, RecordsTheKeepRunningFlag) {
+    auto device = deviceWith({});
+    EXPECT_FALSE(device.keepsRunningInBackground());
+    device.setKeepRunningInBackground(true);
+    EXPECT_TRUE(device.keepsRunningInBackground());
+    device.setKeepRunningInBackground(false);
+    EXPECT_FALSE(device.keepsRunningInBackground());
+}
+
 TEST(DesktopDevice, OnlyWebAddressesReachTheBrowser) {
     struct Case {
         const char* url;

@@ -246,7 +246,74 @@ function view(r, slot) {
   };
 }
 
+// Tiles of the game, wherever they lie; with the indicator, every tile once.
+function tileCount(r) {
+  const rows = r.sets.concat(r.doubles);
+  return r.hands.reduce((n, h) => n + h.length, 0) + r.pile.length + r.discards.reduce((n, d) => n + d.length, 0) +
+    rows.reduce((n, m) => n + m.ids.length, 0) + 1;
+}
+
+// Tests: the seat's hand, the top of its left neighbour's place and melds
+// on the table as asked. The tiles asked for come from wherever they lie
+// (the hand's by swapping with the seat's other tiles), so that every tile
+// stays once in the game; a tile on the table already is refused.
+// A tile that is on the table already (or is the indicator) is replaced by
+// its twin of the same face, else by the first numbered tile free; the
+// reply names the replacements.
+function arrange(r, slot, spec) {
+  const onTable = new Set(r.sets.concat(r.doubles).flatMap((m) => m.ids));
+  const taken = (id) => onTable.has(id) || id === r.indicator;
+  const twin = (id) => (T.isWild(id) ? 209 - id : id % 26 < 13 ? id + 13 : id - 13);
+  const replaced = {};
+  const used = new Set();
+  const usable = (id) => T.isTileId(id) && !taken(id) && !used.has(id);
+  // The tile asked for, else its twin, else the first numbered tile free.
+  const pick = (id) => {
+    let got = id;
+    if (!usable(got)) got = twin(id);
+    for (let t = 0; !usable(got) && t <= T.LAST_NUMBERED; t++) got = t;
+    if (!usable(got)) return -1;
+    if (got !== id) replaced[id] = got;
+    used.add(got);
+    return got;
+  };
+  const hand = (spec.hand || r.hands[slot]).map(pick);
+  const melds = (spec.melds || []).map((m) => m.map(pick));
+  const leftTop = spec.leftTop === undefined ? undefined : pick(spec.leftTop);
+  const moved = (leftTop === undefined ? [] : [leftTop]).concat(melds.flat());
+  const wanted = hand.concat(moved);
+  if (new Set(wanted).size !== wanted.length || !wanted.every(T.isTileId)) return refuse('bad_spec');
+  if (wanted.some(taken)) return refuse('on_table');
+  const read = melds.map(M.readMeld);
+  if (read.some((m) => !m)) return refuse('bad_meld');
+  // Every tile asked for leaves its place, which keeps a hole; the
+  // caller's other tiles fill the holes of the other hands and discard
+  // places (the pile's when they run out), and the rest go under the pile.
+  const want = new Set(wanted);
+  const others = [...r.discards, ...r.hands.filter((h, s) => s !== slot)];
+  const free = r.hands[slot].filter((id) => !want.has(id));
+  for (const place of others.concat([r.pile])) {
+    for (let i = 0; i < place.length; i++) if (want.has(place[i])) place[i] = null;
+  }
+  const fromPile = () => {
+    for (let i = r.pile.length - 1; i >= 0; i--) if (r.pile[i] !== null) return r.pile.splice(i, 1)[0];
+    return null;
+  };
+  for (const place of others) {
+    for (let i = 0; i < place.length; i++) if (place[i] === null) place[i] = free.length ? free.pop() : fromPile();
+  }
+  for (let i = 0; i < r.pile.length; i++) if (r.pile[i] === null && free.length) r.pile[i] = free.pop();
+  r.pile = r.pile.filter((id) => id !== null).concat(free);
+  r.hands[slot] = hand;
+  if (leftTop !== undefined) r.discards[leftOf(slot)].push(leftTop);
+  r.sets.push(...read);
+  // The seat counts as opened (with runs or pairs) without melds of its own.
+  if (spec.opened === 'set' || spec.opened === 'double') r.opened[slot] = spec.opened;
+  return { ok: true, count: tileCount(r), replaced };
+}
+
 module.exports = {
+  arrange, tileCount,
   PENALTY_POINTS, leftOf, nextOf, deal, startTurn, draw, takeLeft, giveBack, discard, open, harvest, undo, scores, view,
   mayPlay, isStarterFirst, leftTileStillHeld,
 };

@@ -19,7 +19,7 @@ module.exports = (ctx) => {
   const quick = ctx.options.quickBots;
   const timing = {
     turnMs: ctx.options.turnMs,
-    botStepMs: quick ? 20 : 700,
+    botStepMs: ctx.options.botStepMs || (quick ? 20 : 700),
     // Long enough for a client that is busy drawing a frame.
     botReplyMs: ctx.options.botReplyMs || 4000,
     startMs: quick ? 50 : 500,
@@ -76,6 +76,8 @@ module.exports = (ctx) => {
       min_coin: int(o.min_coin, 0, 1e12, 750), turns: int(o.turns, 1, 21, 1),
     };
     if (o.stage !== undefined && o.stage !== null) out.stage = int(o.stage, 0, 100, 0);
+    // Tests play a game of several hands whatever the client asks.
+    if (ctx.options.rounds) out.turns = ctx.options.rounds;
     return out;
   }
 
@@ -456,12 +458,13 @@ module.exports = (ctx) => {
     const worker = connectedHumans(room)[0];
     let entries = [];
     if (worker) {
-      // The client places lay-offs with the last map it was sent: send it the
-      // bot's for the request, then give it its own back.
-      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[slot], r.sets, r.doubles) });
-      const reply = await askClient(room, token, { type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection });
+      // The bot's own lay-off map goes with the request; the player's map on
+      // that client stays the player's.
+      const reply = await askClient(room, token, {
+        type: 'calculateHarvestBlocks', botId: bot._id, roomId: room.id, hand: r.hands[slot].slice(), selection: r.selection,
+        harvestObject: M.harvestMap(r.hands[slot], r.sets, r.doubles),
+      });
       if (room.token !== token) return [];
-      ctx.emitTo(worker._id, GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[worker.slot], r.sets, r.doubles) });
       if (reply && reply.type === 'calculatedHarvestBlocks') {
         entries = B.readHarvest(r, slot, reply.harvestArray);
         room.bots.answered += 1;
@@ -666,14 +669,17 @@ module.exports = (ctx) => {
     if (wasAway && (room.state === 'between' || room.state === 'done')) {
       session.emit(room.state === 'done' ? GL.GAME_COMPLETED : GL.ROUND_COMPLETED, { result: room.lastResult });
     }
-    if (room.paused && everyoneBack) resume(room);
+    // One recovery starts the running turn once: by the resume when the
+    // game was stopped, else by the full state below.
+    const resumed = room.paused && everyoneBack;
+    if (resumed) resume(room);
     else if (room.paused && room.state === 'playing') session.emit(GL.GAME_STOPPED, {});
     if (room.state === 'playing') {
       const r = room.hand;
       session.emit(GL.UPDATED_GAME_INFO, { type: 'openingThreshold', value: r.thresholds.set });
       session.emit(GL.UPDATED_GAME_INFO, { type: 'openingDoubleThreshold', value: r.thresholds.double });
       session.emit(GL.UPDATED_GAME_INFO, { type: 'availableBlockNum', value: r.pile.length });
-      session.emit(GL.CURRENT_STATE_UPDATED, fullState(room, me.slot, { withHand: true, unified: !room.paused }));
+      session.emit(GL.CURRENT_STATE_UPDATED, fullState(room, me.slot, { withHand: true, unified: !room.paused && !resumed }));
       session.emit(GL.UPDATED_GAME_INFO, { type: 'harvestArray', value: M.harvestMap(r.hands[me.slot], r.sets, r.doubles) });
     }
   }
@@ -760,16 +766,22 @@ module.exports = (ctx) => {
     session.emit(REQUEST.GET_DISCARDED_BLOCKS, at && at.room.hand ? at.room.hand.discardLog.slice() : []);
   });
 
-  // Tests: the caller's table as the server holds it.
+  // Tests: the caller's table as the server holds it, with the count of
+  // events sent on the caller's connection so far (the record is the one
+  // the client should show once it has handled that many).
   ctx.rest('GET', 'test/table', (req) => {
     if (!req.user) return ctx.fail('Oturum bulunamadı', 'not_logged_in');
     const room = roomOfUser(req.user._id);
     if (!room) return ctx.ok({ room: null });
     const slot = room.seats.findIndex((p) => p && p._id === req.user._id);
     const r = room.hand;
+    const session = ctx.sessions.get(req.user._id);
     return ctx.ok({
       room: room.id, state: room.state, paused: room.paused, round: room.round, seat: slot, bots: room.bots,
       hand: r ? r.hands[slot] : null, turn: r ? r.turn : null, pile: r ? r.pile.length : null,
+      discards: r ? r.discards : null, sets: r ? r.sets.map((m) => m.ids) : null, doubles: r ? r.doubles.map((m) => m.ids) : null,
+      opened: r ? r.opened : null, leftTaken: r ? r.step.leftTaken : null, results: room.scores.length,
+      sent: session ? session.sent : null,
     });
   });
 
@@ -798,6 +810,28 @@ module.exports = (ctx) => {
         }
       }
     },
+  });
+
+  // Tests: puts the caller's hand (and the tile on top of the left
+  // neighbour's place, and melds of other seats on the table) as asked, at
+  // the start of the caller's own turn before any move. The tiles asked for
+  // are swapped with the caller's others wherever they lie, so that every
+  // tile stays once in the game; a tile already on the table is refused.
+  // The caller gets the full state as after a move.
+  ctx.rest('POST', 'test/arrange', (req) => {
+    if (!req.user) return ctx.fail('Oturum bulunamadı', 'not_logged_in');
+    const room = roomOfUser(req.user._id);
+    const r = room && room.hand;
+    const slot = room ? room.seats.findIndex((p) => p && p._id === req.user._id) : -1;
+    if (!r || room.state !== 'playing' || r.turn !== slot || r.step.drawn || r.step.undo.length) return ctx.ok({ arranged: false, error: 'not_your_turn' });
+    let spec;
+    try { spec = JSON.parse(req.fields.spec || '{}'); } catch (e) { return ctx.fail('spec', 'bad_spec'); }
+    const res = R.arrange(r, slot, spec);
+    if (!res.ok) return ctx.ok({ arranged: false, error: res.error });
+    broadcast(room, GL.UPDATED_GAME_INFO, { type: 'availableBlockNum', value: r.pile.length });
+    sendStates(room, slot, { handToMover: true });
+    sendHarvestMaps(room);
+    return ctx.ok({ arranged: true, count: res.count, replaced: res.replaced });
   });
 
   ctx.game = {

@@ -101,3 +101,27 @@ test('openings: threshold, pairs against runs, one tile kept, undo with its pena
   assert.strictEqual(s[0], -101 + 101);
   assert.deepStrictEqual(s.slice(1), [202, 202, 202]);
 });
+
+test('a test arrangement keeps every tile once, and gives a twin for a tile on the table', () => {
+  const r = R.deal(seededRandom(5), 0);
+  R.discard(r, 0, r.hands[0][0]);
+  R.startTurn(r, 1);
+  const all = () => [].concat(r.pile, ...r.discards, ...r.hands, ...r.sets.map((m) => m.ids), [r.indicator]).sort((a, b) => a - b);
+  const hand = [id(0, 10), id(0, 11), id(0, 12), id(0, 13), id(2, 1), id(2, 3), id(2, 5), id(3, 7), id(3, 9), id(1, 2),
+    id(1, 4), id(1, 6), id(1, 8), id(0, 1), id(0, 3), id(0, 5), id(0, 7), id(2, 8), id(2, 10), id(2, 12), id(3, 2)]
+    .filter((t) => t !== r.indicator);
+  while (hand.length < 21) hand.push(id(3, 13 - hand.length % 3, 1));
+  const res = R.arrange(r, 1, { hand, leftTop: id(1, 10), melds: [[id(2, 4, 1), W, id(2, 6, 1)]] });
+  assert.strictEqual(res.ok, true);
+  assert.strictEqual(res.count, 106);
+  assert.deepStrictEqual(all(), Array.from({ length: 106 }, (_, i) => i));
+  assert.deepStrictEqual(r.hands[1].slice().sort(), hand.slice().sort());
+  assert.strictEqual(r.discards[0][r.discards[0].length - 1], id(1, 10));
+  // A tile on the table comes as its twin.
+  R.startTurn(r, 1);
+  const again = R.arrange(r, 1, { hand: [W].concat(hand.slice(1)) });
+  assert.strictEqual(again.ok, true);
+  assert.deepStrictEqual(again.replaced, { [W]: 105 });
+  assert.ok(r.hands[1].includes(105));
+  assert.deepStrictEqual(all(), Array.from({ length: 106 }, (_, i) => i));
+});

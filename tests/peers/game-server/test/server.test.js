@@ -133,7 +133,8 @@ test('a lost connection pauses the game; recovery resumes it with the whole tabl
     assert.strictEqual(resumed.turnSlot, room.hand.turn);
     const state = await back.next(GL.CURRENT_STATE_UPDATED);
     assert.deepStrictEqual(state.hand, room.hand.hands[0]);
-    assert.strictEqual(state.unified, true);
+    // The resume started the turn: the state does not start it again.
+    assert.strictEqual(state.unified, false);
     assert.strictEqual(room.paused, false);
     back.send(REQUEST.LEAVE_ROOM);
     assert.strictEqual((await back.next(REQUEST.LEAVE_ROOM)).status, true);
