@@ -272,8 +272,9 @@ protected:
             return dynamic_cast<ConfirmPopUp*>(plat::ui::PopUpManager::instance().getPopUpByName("retryConnection"));
         };
         ASSERT_TRUE(wait([&] { return retry() != nullptr; }));
-        wait([] { return false; }, 800);
-        tapCentre(*retry()->yesButton);
+        // The client also tries again by itself behind the dialog; the tap
+        // is the player's way when the dialog is still up.
+        if (ConfirmPopUp* dialog = retry()) tapCentre(*dialog->yesButton);
         ASSERT_TRUE(wait([&] { return retry() == nullptr && connected(); }));
         ASSERT_TRUE(wait([&] { return serverTable()["paused"] == false; }, 8000));
         settleAndCompare("after the recovery");

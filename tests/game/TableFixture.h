@@ -138,6 +138,8 @@ public:
         sends.push_back(std::to_string(code) + " " + payload.dump());
     }
     void reconnect() override {}
+    void reconnectQuietly() override {}
+    bool linkDown() const override { return false; }
     void clearWatchdog() override {}
     double nowMs() const override { return 0; }
     double lastSendMs() const override { return 0; }
