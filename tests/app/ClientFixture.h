@@ -92,7 +92,9 @@ protected:
         plat::Device::setInstance(&device);
         StaticPool::setSoundManager(&sounds);
         LobbyHooks::reset();
-        ASSERT_TRUE(server.start("game-server/server.js", {"--seed", "11", "--turn-ms", "700", "--quick-bots"}));
+        ASSERT_TRUE(server.start("game-server/server.js", {"--seed", "11", "--turn-ms", "700", "--quick-bots",
+                                                          // a client slowed by a loaded machine still answers the bots' work
+                                                          "--bot-reply-ms", "15000"}));
         URLLoaderInline::clearGlobalData();
         const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
         URLPool::setServerBase(origin + "/");

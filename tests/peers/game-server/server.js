@@ -17,6 +17,7 @@ function parseArgs(argv) {
       case '--seed': opts.seed = Number(value()); break;
       case '--turn-ms': opts.turnMs = Number(value()); break;
       case '--quick-bots': opts.quickBots = true; break;
+      case '--bot-reply-ms': opts.botReplyMs = Number(value()); break;
       case '--verbose': opts.verbose = true; break;
       case '--no-stdin': opts.noStdin = true; break;
       default: process.stderr.write(`unknown option ${argv[i]}\n`); process.exit(2);
