@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/anim/Juggler.h"
+#include "platform/anim/SteppedTime.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
+#include "platform/display/Stage.h"
 #include "shell/StaticPool.h"
 #include "shell/controls/ShellServices.h"
 #include "shell/controls/CircleLoader.h"
@@ -75,14 +77,36 @@ void GameClock::startTimer(double currentSeconds) {
         countdown_ = juggler.delayCall(0, [this] { finish(); }, plat::LifeLink(std::weak_ptr<const void>(lifeToken())));
         return;
     }
-    auto tween = juggler.tween(left);
-    CircleLoader* ring_at_start = ring_;
-    tween->target(*this)
-        .fromTo("value", [ring_at_start](float v) { ring_at_start->setValue(v); }, static_cast<float>(currentSeconds),
-                static_cast<float>(seconds_))
-        .onUpdate([this] { update(ring_->value()); })
-        .onComplete([this] { finish(); });
-    countdown_ = tween->handle();
+    // The ring and the seconds change slowly: the clock updates only when
+    // one of them changes on screen, and the loop sleeps in between.
+    auto countdown = std::make_shared<plat::SteppedTime>(
+        seconds_, currentSeconds, [this](double v) { return nextChange(v); }, [this](double v) { update(v); },
+        [this] { finish(); }, plat::LifeLink(std::weak_ptr<const void>(lifeToken())));
+    countdown_ = juggler.add(countdown);
+}
+
+double GameClock::ringPixels() const {
+    // The ring's outer edge in screen pixels: its radius through every scale up to the stage, and the screen's.
+    const float radius = RING_RADIUS;
+    plat::Stage* s = stage();
+    if (!ring_ || !s) return radius;
+    const plat::Point c = ring_->localToGlobal({0, 0});
+    const plat::Point e = ring_->localToGlobal({radius, 0});
+    const double r = std::hypot(e.x - c.x, e.y - c.y) * s->pixelScale();
+    return std::isfinite(r) && r >= 1 ? r : 1;
+}
+
+double GameClock::nextChange(double v) const {
+    // The ring's edge moves one pixel every `step` seconds.
+    const double step = seconds_ / (2 * std::numbers::pi * ringPixels());
+    double next = (std::floor(v / step + 1e-9) + 1) * step;
+    // The text shows the remaining time rounded: it changes at each half second left.
+    const double remaining = seconds_ - v;
+    const double shown = std::floor(remaining + 0.5);
+    if (shown > 0) next = std::min(next, seconds_ - (shown - 0.5));
+    // The warning of the last seconds starts on time.
+    if (remaining > LAST_SECONDS) next = std::min(next, seconds_ - LAST_SECONDS);
+    return next;
 }
 
 void GameClock::update(double v) {

@@ -1,6 +1,7 @@
 #pragma once
 // The turn clock: a ring that fills up and the seconds left, counting down.
-// It only shows the time; the server ends the turn itself.
+// It only shows the time; the server ends the turn itself. It redraws only
+// when the ring moves by a screen pixel or the seconds change.
 
 #include "platform/anim/Animatable.h"
 #include "platform/core/Signal.h"
@@ -42,6 +43,9 @@ protected:
 private:
     void update(double value);
     void finish();
+    // When the picture next changes (a pixel of the ring, the seconds, the last seconds), in seconds gone.
+    double nextChange(double value) const;
+    double ringPixels() const;
 
     double seconds_;
     CircleLoader* ring_ = nullptr;

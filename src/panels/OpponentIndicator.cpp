@@ -6,6 +6,8 @@
 
 #include "platform/anim/Easing.h"
 #include "platform/anim/Juggler.h"
+#include "platform/anim/SteppedTime.h"
+#include "platform/display/Stage.h"
 #include "platform/core/Logger.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
@@ -194,9 +196,27 @@ void OpponentIndicator::startTurnBar(double turnTime) {
     const float from = static_cast<float>(gone / TOTAL_TIME);
     setBarProgress(from);
     if (gone >= TOTAL_TIME) return;
-    auto t = plat::Juggler::main().tween(TOTAL_TIME - gone);
-    t->target(*this).fromTo("bar", [this](float v) { setBarProgress(v); }, from, 1);
-    barTween_ = t->handle();
+    // The bar fills slowly: it is redrawn only when its edge moves by a screen pixel.
+    auto bar = std::make_shared<plat::SteppedTime>(
+        TOTAL_TIME, gone,
+        [this](double t) {
+            const double step = TOTAL_TIME / barPixels();
+            return (std::floor(t / step + 1e-9) + 1) * step;
+        },
+        [this](double t) { setBarProgress(static_cast<float>(t / TOTAL_TIME)); }, nullptr,
+        plat::LifeLink(std::weak_ptr<const void>(lifeToken())));
+    barTween_ = plat::Juggler::main().add(bar);
+}
+
+double OpponentIndicator::barPixels() const {
+    // The bar's full length in screen pixels, through every scale up to the stage and the screen's.
+    const float length = isTop() ? badgeWidth_ : badgeHeight_;
+    plat::Stage* s = stage();
+    if (!s || !timer_ || !timer_->parent() || !(length > 0)) return std::max(1.0f, length);
+    const plat::Point a = timer_->parent()->localToGlobal({0, 0});
+    const plat::Point b = timer_->parent()->localToGlobal(isTop() ? plat::Point{length, 0} : plat::Point{0, length});
+    const double px = std::hypot(b.x - a.x, b.y - a.y) * s->pixelScale();
+    return std::isfinite(px) && px >= 1 ? px : 1;
 }
 
 void OpponentIndicator::active(double turnTime) {

@@ -120,6 +120,7 @@ private:
     float barProgress_ = 0;
     plat::ScopedAnim growTween_;
     plat::ScopedAnim barTween_;
+    double barPixels() const;
     TapGesture tapGesture_{*this, [this] { tap(); }};
     plat::ScopedConnection photoError_;
 };

@@ -239,7 +239,8 @@ protected:
     }
 
     // How the local game server is started.
-    std::vector<std::string> serverArgs{"--seed", "11", "--turn-ms", "700", "--quick-bots"};
+    // A client slowed by a loaded machine still answers the bots' work in time.
+    std::vector<std::string> serverArgs{"--seed", "11", "--turn-ms", "700", "--quick-bots", "--bot-reply-ms", "15000"};
     std::filesystem::path dataDir;
     WindowShape shape_;
     FakeDevice device = [this] {

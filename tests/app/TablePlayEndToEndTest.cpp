@@ -72,7 +72,7 @@ protected:
     TablePlayEndToEndTest() : ClientFixture(WindowShape{1280, 720, "16x9"}) {
         // A turn long enough for the test; bots that leave the player's
         // client a moment between their steps; three hands.
-        serverArgs = {"--seed", "11", "--turn-ms", "900000", "--quick-bots", "--bot-step-ms", "60", "--rounds", "3"};
+        serverArgs = {"--seed", "11", "--turn-ms", "900000", "--quick-bots", "--bot-step-ms", "60", "--rounds", "3", "--bot-reply-ms", "15000"};
     }
     void SetUp() override { setUpClient(); }
     void TearDown() override { tearDownClient(); }

@@ -333,6 +333,7 @@ TEST_F(LobbyEndToEndTest, AGuestGoesFromTheEntranceThroughEveryWayIntoATable) {
     tapCentre(*offer->yesButton);
     ASSERT_TRUE(wait([&] { return page<TournamentLobbySubScreen>() != nullptr; }));
     ASSERT_TRUE(wait([&] { return page<TournamentLobbySubScreen>()->stageCallout() != nullptr; }));
+    settle(1000);  // the page may still be sliding in: a tap then lands beside its button
     auto* mine = page<TournamentLobbySubScreen>();
     EXPECT_EQ(mine->titleLabel()->text(), "Bronz Turnuva");
     EXPECT_TRUE(mine->stageInColour(0));

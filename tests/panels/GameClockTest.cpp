@@ -1,5 +1,6 @@
 #include "panels/GameClock.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,10 @@ TEST_F(GameClockTest, CountsDownFromWhatIsAlreadyGone) {
         // every update once less than six seconds remain, never before.
         ASSERT_FALSE(ticks.empty());
         for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i], ticks[i - 1]);
-        ASSERT_GT(lastSecondAt.size(), 100u);
+        // (The clock updates only when its picture changes: each pixel of the ring, each second.)
+        const auto inLastSix = std::count_if(ticks.begin(), ticks.end(), [](double v) { return 35 - v < 6; });
+        ASSERT_GT(lastSecondAt.size(), 20u);
+        EXPECT_EQ(static_cast<long>(lastSecondAt.size()), static_cast<long>(inLastSix));
         const int64_t lastSixFrom = start + k.completesAfterMs - 6000;
         EXPECT_GT(lastSecondAt.front(), lastSixFrom);
         EXPECT_LT(lastSecondAt.front(), lastSixFrom + 40);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace plat {
 
@@ -22,6 +23,8 @@ public:
     // nothing (a delay still running), so the loop may sleep; nothing when
     // it waits for something else to happen. 0: it needs every frame.
     virtual std::optional<double> quietTime() const { return 0.0; }
+    // What it is, for the frame log.
+    virtual std::string describe() const;
 
     // Stops for good: no further updates and no callbacks, onComplete included.
     void kill() {

@@ -17,7 +17,8 @@ Juggler::Juggler(Runtime& runtime) : runtime_(&runtime) {
         if (!quiet) return;
         const auto ms = static_cast<int64_t>(std::ceil(*quiet * 1000.0));
         if (!until || ms < *until) until = ms;
-    });
+        if (ms <= 0 && runtime_->frameLogging()) noteBusy();
+    }, "animations");
 }
 
 Juggler::~Juggler() {
@@ -117,6 +118,13 @@ void Juggler::advance(double seconds, double freshCap) {
             runtime->invoke([&] { a->advanceTime(step); });
         else
             a->advanceTime(step);
+    }
+}
+
+void Juggler::noteBusy() const {
+    for (const auto& e : items_) {
+        if (e.animation->finished()) continue;
+        if (auto q = e.animation->quietTime(); q && *q <= 0) runtime_->noteFrameWanted(e.animation->describe());
     }
 }
 

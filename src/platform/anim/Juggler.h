@@ -75,6 +75,7 @@ private:
     };
     void addEntry(std::shared_ptr<Animatable> animation);
     void advance(double seconds, double freshCap);
+    void noteBusy() const;  // the frame log's: which animations need every frame
 
     std::vector<Entry> items_;
     std::vector<Entry> pass_;  // reused: an idle frame allocates nothing

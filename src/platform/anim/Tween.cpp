@@ -1,5 +1,7 @@
 #include "platform/anim/Tween.h"
 
+#include "platform/core/TypeName.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -234,6 +236,14 @@ std::size_t Tween::countTweensOf(const void* key) {
     for (auto it = first; it != last; ++it)
         if (!it->second->finished()) ++n;
     return n;
+}
+
+std::string Tween::describe() const {
+    std::string what = "tween";
+    if (targetType_) what += " of " + typeName(*targetType_);
+    for (std::size_t i = 0; i < props_.size() && i < 3; ++i) what += (i ? ", " : " (") + props_[i].name;
+    if (!props_.empty()) what += ")";
+    return what;
 }
 
 }  // namespace plat

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/anim/Animatable.h"
@@ -47,6 +48,7 @@ public:
             { t.lifeLink() } -> std::same_as<LifeLink>;
         }
     Tween& target(const T& object) {
+        targetType_ = &typeid(object);
         return target(static_cast<const void*>(&object), object.lifeLink());
     }
     // Objects that hand out their life as a weak pointer (display objects).
@@ -55,6 +57,7 @@ public:
             { t.lifeToken() } -> std::convertible_to<std::weak_ptr<const void>>;
         }
     Tween& target(const T& object) {
+        targetType_ = &typeid(object);
         return target(static_cast<const void*>(&object), LifeLink(std::weak_ptr<const void>(object.lifeToken())));
     }
 
@@ -106,6 +109,7 @@ public:
     double advanceTime(double seconds) override;
     bool isComplete() const override { return complete_; }
     std::optional<double> quietTime() const override { return waitLeft_; }
+    std::string describe() const override;
 
     // Kills every tween of the target, in every juggler and sequence.
     static void killTweensOf(const void* key);
@@ -131,6 +135,7 @@ private:
     void enlist();
     void delist();
 
+    const std::type_info* targetType_ = nullptr;  // for the frame log
     double duration_;
     EaseFn ease_;
     double delay_ = 0.0;

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <typeinfo>
 
 #include "platform/core/Logger.h"
 #include "platform/core/Memory.h"
+#include "platform/core/TypeName.h"
 
 namespace plat {
 
@@ -42,6 +45,7 @@ std::string stackText() {
 
 Runtime::Runtime(Clock& clock)
     : clock_(clock), scheduler_([this] { return clock_.nowMs(); }), phases_(static_cast<size_t>(Phase::Count)) {
+    if (const char* log = std::getenv("OKEY_FRAME_LOG"); log && *log && std::string_view(log) != "0") frameLog_ = true;
     previous_ = g_current;
     g_current = this;
     lastFrameMs_ = clock_.nowMs();
@@ -69,12 +73,32 @@ Runtime& Runtime::current() {
 
 bool Runtime::hasCurrent() { return g_current != nullptr; }
 
+bool Runtime::frameLogOn() { return g_current && g_current->frameLog_; }
+
+std::string typeName(const std::type_info& type) { return demangle(type.name()); }
+
 Connection Runtime::onPhase(Phase phase, Hook hook) {
     // Each hook is caught on its own, so one that throws every frame does not
     // starve the hooks after it, and deferred work runs before the next hook.
     return phases_[static_cast<size_t>(phase)].add([this, hook = std::move(hook)](int64_t dt) {
         invoke([&] { hook(dt); });
         runDeferred();
+    });
+}
+
+Connection Runtime::addFrameSource(FrameSource source, std::string name) {
+    // Each source answers on its own, so the log can tell which one wants frames.
+    return frameSources_.add([this, source = std::move(source), name = std::move(name)](std::optional<int64_t>& until) {
+        std::optional<int64_t> mine;
+        const std::size_t noted = wantedBy_.size();
+        source(mine);
+        if (!mine) return;
+        const std::string& who = name.empty() ? std::string("a frame source") : name;
+        if (frameLog_ && *mine <= 0 && wantedBy_.size() == noted) wantedBy_.push_back(who);
+        if (!until || *mine < *until) {
+            until = mine;
+            if (frameLog_) soonest_ = who;
+        }
     });
 }
 
@@ -124,6 +148,7 @@ void Runtime::setPaused(bool paused) {
 }
 
 void Runtime::runPhase(Phase p, int64_t dt) {
+    phase_ = p;
     invoke([&] { phases_[static_cast<size_t>(p)].dispatch(dt); });
     runDeferred();
 }
@@ -133,33 +158,75 @@ void Runtime::runFrame() {
     const int64_t dt = now - lastFrameMs_;
     lastFrameMs_ = now;
     ++frameCount_;
+    if (frameLog_) logFrame(now, dt);
     runDeferred();
     runPhase(Phase::Input, dt);  // input keeps polling so the window can wake us
     runPhase(Phase::Network, dt);
     scheduler_.runDue();
     runDeferred();
     frameRequested_ = false;
+    requesters_.clear();
     if (!paused_) {
         runPhase(Phase::Animate, dt);
         runPhase(Phase::Frame, dt);
         runPhase(Phase::Layout, dt);
         runPhase(Phase::Draw, dt);
     }
+    phase_ = Phase::Count;
 }
 
 std::optional<int64_t> Runtime::nextFrameIn() {
-    if (!deferred_.empty()) return 0;
+    if (frameLog_) {
+        wantedBy_.clear();
+        soonest_.clear();
+    }
+    if (!deferred_.empty()) {
+        noteFrameWanted("deferred work");
+        return 0;
+    }
     std::optional<int64_t> until;
     if (!paused_) {
-        if (frameRequested_) return 0;
+        if (frameRequested_) {
+            if (frameLog_) wantedBy_ = requesters_.empty() ? std::vector<std::string>{"requestFrame"} : requesters_;
+            return 0;
+        }
         invoke([&] { frameSources_.dispatch(until); });
         if (until && *until <= 0) return 0;
     }
     if (auto d = scheduler_.nextDeadline()) {
         const int64_t t = std::max<int64_t>(0, *d - clock_.nowMs());
-        if (!until || t < *until) until = t;
+        if (t == 0) noteFrameWanted("a timer due");
+        if (!until || t < *until) {
+            until = t;
+            if (frameLog_) soonest_ = "a timer";
+        }
     }
     return until;
+}
+
+void Runtime::logFrame(int64_t now, int64_t dt) {
+    std::string line = "frame " + std::to_string(frameCount_) + " at " + std::to_string(now) + " ms (+" +
+                       std::to_string(dt) + "): ";
+    if (wantedBy_.empty()) {
+        // The loop slept: what it slept for, unless something came first.
+        line += soonest_.empty() ? "woken (an event or the network)" : "after a wait for " + soonest_ + " (or an event)";
+    } else {
+        // The same reason many times (a hundred tweens) is told once, with its count.
+        std::vector<std::pair<std::string, int>> counted;
+        for (const auto& w : wantedBy_) {
+            auto it = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == w; });
+            if (it == counted.end()) counted.emplace_back(w, 1);
+            else ++it->second;
+        }
+        for (std::size_t i = 0; i < counted.size(); ++i) {
+            if (i) line += "; ";
+            line += counted[i].first;
+            if (counted[i].second > 1) line += " x" + std::to_string(counted[i].second);
+        }
+    }
+    Logger::info(line);
+    wantedBy_.clear();
+    requesters_.clear();
 }
 
 void Runtime::idleWait() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -83,9 +84,15 @@ public:
     void run();
 
     // --- frames on demand --------------------------------------------------
-    // One more frame soon (something changed that a frame must handle).
-    void requestFrame() { frameRequested_ = true; }
-    Connection addFrameSource(FrameSource source) { return frameSources_.add(std::move(source)); }
+    // One more frame soon (something changed that a frame must handle);
+    // `who` names the asker in the frame log.
+    void requestFrame(std::string_view who = {}) {
+        frameRequested_ = true;
+        if (frameLog_) requesters_.emplace_back(who.empty() ? "requestFrame" : who);
+    }
+    // `name` stands for the source in the frame log when it wants a frame
+    // without saying more itself (noteFrameWanted).
+    Connection addFrameSource(FrameSource source, std::string name = {});
     Connection addWaitSource(WaitSource source) { return waitSources_.add(std::move(source)); }
     // How long the loop may wait before its next frame: 0 for the next frame
     // at the frame rate, nothing when only an event can bring work. Timers
@@ -96,12 +103,32 @@ public:
     // Signalled from any thread, it ends the wait.
     const std::shared_ptr<Wakeup>& wakeup() const { return wakeup_; }
 
+    // --- the frame log (a debug facility) -------------------------------------
+    // With it on (OKEY_FRAME_LOG set in the environment, or setFrameLog), each
+    // frame writes a log line naming who asked for it, so whatever keeps the
+    // loop drawing can be found.
+    void setFrameLog(bool on) { frameLog_ = on; }
+    bool frameLogging() const { return frameLog_; }
+    // Whether the current runtime (if any) keeps the frame log.
+    static bool frameLogOn();
+    // A frame source that wants the next frame at the frame rate says why
+    // ("redraw: okey::CircleLoader in okey::GameClock"); kept only while logging.
+    void noteFrameWanted(std::string why) {
+        if (frameLog_) wantedBy_.push_back(std::move(why));
+    }
+    // While logging: who wanted a frame at the frame rate when nextFrameIn
+    // last decided (empty when nothing did).
+    const std::vector<std::string>& frameWantedBy() const { return wantedBy_; }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
     void setFrameInterval(int64_t ms) { frameIntervalMs_ = ms > 0 ? ms : 1; }
     int64_t frameInterval() const { return frameIntervalMs_; }
     uint64_t frameCount() const { return frameCount_; }
+    // Inside a frame whose given phase has not run yet (work queued now is
+    // still handled by this frame).
+    bool inFrameBefore(Phase p) const { return phase_ < p; }
 
     // While paused (the application is in the background) frame logic and
     // drawing stop; input hooks still run (they drop touches themselves, but
@@ -139,6 +166,7 @@ private:
     }
 
     void runPhase(Phase p, int64_t dt);
+    void logFrame(int64_t now, int64_t dt);
 
     Clock& clock_;
     Scheduler scheduler_;
@@ -151,6 +179,11 @@ private:
     std::shared_ptr<Wakeup> wakeup_ = std::make_shared<Wakeup>();
     std::vector<pollfd> waitFds_;  // reused: an idle pass allocates nothing
     bool frameRequested_ = true;  // the first frame always runs
+    bool frameLog_ = false;
+    Phase phase_ = Phase::Count;  // the phase running, Count between frames
+    std::vector<std::string> requesters_;  // requestFrame callers since the last frame (logging only)
+    std::vector<std::string> wantedBy_;    // the last decision's reasons (logging only)
+    std::string soonest_;                  // the last decision's earliest source when it let the loop sleep
     std::vector<std::function<void()>> deferred_;
     ErrorHandler errorHandler_;
     int64_t frameIntervalMs_ = 16;

@@ -150,7 +150,7 @@ void FontRegistry::clear() {
 void FontRegistry::changed() {
     ++generation_;
     // Text waiting for a font shows it now, wherever it is.
-    Stage::requireRedrawEverywhere();
+    Stage::requireRedrawEverywhere("a font was registered");
 }
 
 std::shared_ptr<BitmapFont> FontRegistry::getFont(std::string_view name, bool bold) const {

@@ -1,5 +1,7 @@
 #include "platform/display/DisplayObject.h"
 
+#include "platform/core/TypeName.h"
+
 #include <cmath>
 #include <vector>
 
@@ -151,6 +153,17 @@ void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> f) {
 
 void DisplayObject::setRequiresRedraw() { redrawThroughParents(true); }
 
+std::string DisplayObject::describe() const {
+    std::string out;
+    const DisplayObject* o = this;
+    for (int depth = 0; o && depth < 3; ++depth, o = o->parent()) {
+        if (depth) out += " in ";
+        out += typeName(typeid(*o));
+        if (!o->name().empty()) out += " '" + o->name() + "'";
+    }
+    return out;
+}
+
 void DisplayObject::redrawThroughParents(bool selfCounts) {
     // A mask clips wherever it sits, so visibility up its own branch does
     // not decide; an owned mask reports through the object it clips.
@@ -168,7 +181,7 @@ void DisplayObject::redrawThroughParents(bool selfCounts) {
         if (up->maskOfCount_ > 0) visibilityCounts = false;
         o = up;
     }
-    if (o->isStage_) static_cast<Stage*>(o)->requireRedraw();
+    if (o->isStage_) static_cast<Stage*>(o)->requireRedrawBy(*this);
 }
 
 float DisplayObject::width() const { return bounds().width; }

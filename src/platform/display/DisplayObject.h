@@ -73,6 +73,9 @@ public:
     bool touchable() const { return touchable_; }
     void setTouchable(bool t) { touchable_ = t; }
     const std::string& name() const { return name_; }
+    // Its type and name and those of its first parents, for logs:
+    // "okey::CircleLoader in okey::GameClock 'clock' in plat::Sprite".
+    std::string describe() const;
     void setName(std::string n) { name_ = std::move(n); }
     BlendMode blendMode() const { return blendMode_; }
     void setBlendMode(BlendMode m);

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-void FragmentFilter::changed() { Stage::requireRedrawEverywhere(); }
+void FragmentFilter::changed() { Stage::requireRedrawEverywhere("a filter changed"); }
 
 namespace {
 constexpr float LUM_R = 0.299f, LUM_G = 0.587f, LUM_B = 0.114f;

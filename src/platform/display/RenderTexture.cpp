@@ -24,7 +24,7 @@ void RenderTexture::clear(uint32_t color, float alpha) {
     if (!data_) return;
     data_->pending.clear();
     data_->pending.push_back({RenderTargetOp::Kind::Clear, color & 0xFFFFFF, alpha, nullptr});
-    Stage::requireRedrawEverywhere();  // whoever shows the texture sees it change
+    Stage::requireRedrawEverywhere("a render texture changed");  // whoever shows the texture sees it change
 }
 
 void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matrix, float alpha, BlendMode blend) {
@@ -38,7 +38,7 @@ void RenderTexture::draw(const DisplayObject& object, std::optional<Matrix> matr
     painter.drawObjectWith(object, matrix ? *matrix : object.transformationMatrix(), alpha, mode);
     if (list->commands.empty()) return;
     data_->pending.push_back({RenderTargetOp::Kind::Draw, 0, 0, std::move(list)});
-    Stage::requireRedrawEverywhere();
+    Stage::requireRedrawEverywhere("a render texture changed");
 }
 
 std::size_t RenderTexture::pendingOps() const { return data_ ? data_->pending.size() : 0; }

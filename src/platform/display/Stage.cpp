@@ -26,8 +26,8 @@ Stage::Stage(float width, float height, uint32_t color)
 
 Stage::~Stage() { std::erase(liveStages(), this); }
 
-void Stage::requireRedrawEverywhere() {
-    for (Stage* s : liveStages()) s->requireRedraw();
+void Stage::requireRedrawEverywhere(std::string_view why) {
+    for (Stage* s : liveStages()) s->requireRedraw(why);
 }
 
 void Stage::setColor(uint32_t c) {
@@ -58,6 +58,10 @@ void Stage::advanceTime(int64_t dtMs) {
     frameListeners_.clear();
     collectFrameListeners(this, frameListeners_);
     hadFrameListeners_ = !frameListeners_.empty();
+    if (Runtime::frameLogOn() && hadFrameListeners_) {
+        frameListenerNames_ = "enterFrame: " + frameListeners_.front().get()->describe();
+        if (frameListeners_.size() > 1) frameListenerNames_ += " and " + std::to_string(frameListeners_.size() - 1) + " more";
+    }
     DispatchScope scope;
     for (auto& ref : frameListeners_) {
         DisplayObject* o = ref.get();
@@ -70,9 +74,11 @@ Connection Stage::attachTo(Runtime& runtime) {
     frameHook_ = runtime.onPhase(Phase::Frame, [this](int64_t dt) { advanceTime(dt); });
     // Listeners found by the last frame keep frames coming; one added since
     // came with an event, whose frame finds it.
-    frameSource_ = runtime.addFrameSource([this](std::optional<int64_t>& until) {
-        if (frameHook_.connected() && hadFrameListeners_) until = 0;
-    });
+    frameSource_ = runtime.addFrameSource([this, &runtime](std::optional<int64_t>& until) {
+        if (!frameHook_.connected() || !hadFrameListeners_) return;
+        until = 0;
+        if (runtime.frameLogging()) runtime.noteFrameWanted(frameListenerNames_);
+    }, "enterFrame listeners");
     return frameHook_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -27,12 +28,27 @@ public:
     void setColor(uint32_t c);
 
     bool requiresRedraw() const { return redraw_; }
-    void requireRedraw() { redraw_ = true; }
+    void requireRedraw(std::string_view why = "the stage") {
+        if (!redraw_ && Runtime::frameLogOn()) redrawCause_ = why;
+        redraw_ = true;
+    }
+    // A shown object changed (the frame log names the first since the last drawing).
+    void requireRedrawBy(const DisplayObject& changed) {
+        if (!redraw_ && Runtime::frameLogOn()) redrawCause_ = changed.describe();
+        redraw_ = true;
+    }
     // The drawer took the picture as it is now.
     void redrawn() { redraw_ = false; }
+    // While the frame log is on: what first changed the picture since it was last drawn.
+    const std::string& redrawCause() const { return redrawCause_; }
+
+    // Screen pixels per stage point (the window sets it; 1 until then), so
+    // slow animations can tell when their picture moves by a pixel.
+    float pixelScale() const { return pixelScale_; }
+    void setPixelScale(float s) { pixelScale_ = s > 0 && s < 1e4f ? s : 1; }
     // For changes that cannot tell which stage shows them (the content of a
     // shared texture, a filter, a font arriving): every stage draws again.
-    static void requireRedrawEverywhere();
+    static void requireRedrawEverywhere(std::string_view why = "a shared picture changed");
 
     // Dispatches enterFrame to every object on the stage that listens.
     void advanceTime(int64_t dtMs);
@@ -87,6 +103,9 @@ private:
     std::vector<DisplayRef<DisplayObject>> frameListeners_;  // reused: an idle frame allocates nothing
     bool advancing_ = false;
     bool redraw_ = true;  // nothing drawn yet
+    std::string redrawCause_ = "nothing drawn yet";
+    float pixelScale_ = 1;
+    std::string frameListenerNames_;  // the frame log's: who listens to enterFrame
     bool hadFrameListeners_ = false;
     Connection frameHook_;
     ScopedConnection frameSource_;

@@ -226,7 +226,7 @@ bool Texture::updatePixels(std::vector<uint8_t> rgba) {
     r.encodedCopy_.reset();
     r.alphaMask_.clear();
     ++r.version_;
-    Stage::requireRedrawEverywhere();  // a texture may show on any stage
+    Stage::requireRedrawEverywhere("a texture's content changed");  // a texture may show on any stage
     return true;
 }
 

@@ -149,12 +149,22 @@ void Window::attach(Runtime& runtime, Stage& stage) {
     hooks_ += stage.attachTo(runtime);
     hooks_ += runtime.onPhase(Phase::Draw, [this](int64_t) { drawFrame(); });
     hooks_ += runtime.addFrameSource([this](std::optional<int64_t>& until) {
-        if (active_ && stage_ && stage_->requiresRedraw()) until = 0;
-    });
+        if (!active_ || !stage_ || !stage_->requiresRedraw()) return;
+        until = 0;
+        if (runtime_->frameLogging()) runtime_->noteFrameWanted("redraw: " + stage_->redrawCause());
+    }, "redraw");
+    updatePixelScale();
     runtime.setWaiter([this](std::vector<pollfd>& fds, int timeoutMs) { waitForEvents(fds, timeoutMs); });
     if (!outsideEvents_) chainQuitSignals(runtime.wakeup().get());
-    stage.requireRedraw();  // a new window shows nothing yet
+    stage.requireRedraw("a new window");  // it shows nothing yet
     runtime.setPaused(!active_);
+}
+
+void Window::updatePixelScale() {
+    if (!stage_ || stage_->stageWidth() <= 0) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0) stage_->setPixelScale(static_cast<float>(w) / stage_->stageWidth());
 }
 
 void Window::detach() {
@@ -187,7 +197,7 @@ void Window::setActive(bool a) {
     if (a == active_) return;
     active_ = a;
     if (!a && stage_) stage_->cancelTouches(now());
-    if (a && stage_) stage_->requireRedraw();  // what was shown may be gone
+    if (a && stage_) stage_->requireRedraw("the window came back");  // what was shown may be gone
     pressed_ = false;
     if (runtime_) runtime_->setPaused(!a);
     (a ? activated : deactivated).dispatch();
@@ -222,7 +232,8 @@ void Window::handleEvent(const SDL_Event& ev) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     // The window system lost or stretched what was shown.
-                    if (stage_) stage_->requireRedraw();
+                    updatePixelScale();
+                    if (stage_) stage_->requireRedraw("the window was exposed or resized");
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
                     if (stage_ && active_ && !pressed_) stage_->clearHover(now());
@@ -283,6 +294,7 @@ void Window::drawFrame() {
     if (!snapshotPath_.empty()) writeSnapshot();
     SDL_GL_SwapWindow(window_);
     ++framesDrawn_;
+    if (runtime_ && runtime_->frameLogging()) Logger::info("frame drawn: " + std::to_string(framesDrawn_));
 }
 
 void Window::writeSnapshot() {

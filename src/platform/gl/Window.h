@@ -80,6 +80,7 @@ private:
     int64_t now() const;
     void waitForEvents(std::vector<pollfd>& fds, int timeoutMs);
     void writeSnapshot();
+    void updatePixelScale();
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

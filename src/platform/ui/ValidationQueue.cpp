@@ -22,7 +22,11 @@ ValidationQueue* ValidationQueue::current() {
 
 void ValidationQueue::add(Component& component) {
     queue_.emplace_back(&component);
-    runtime_.requestFrame();  // validated on the next frame, however idle the loop
+    // Queued by this frame's logic, it is validated by this frame's layout
+    // pass; otherwise on the next frame, however idle the loop.
+    if (runtime_.inFrameBefore(Phase::Layout)) return;
+    if (runtime_.frameLogging()) runtime_.requestFrame("validation of " + component.describe());
+    else runtime_.requestFrame();
 }
 
 void ValidationQueue::validateNow() {
@@ -49,7 +53,10 @@ void ValidationQueue::validateNow() {
         }
         batch_.clear();
     }
-    if (!queue_.empty()) Logger::warning("ValidationQueue: components still invalid after several rounds");
+    if (!queue_.empty()) {
+        Logger::warning("ValidationQueue: components still invalid after several rounds");
+        runtime_.requestFrame("validation left over");
+    }
     running_ = false;
 }
 

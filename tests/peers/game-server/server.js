@@ -21,6 +21,7 @@ function parseArgs(argv) {
       case '--quick-bots': opts.quickBots = true; break;
       case '--bot-step-ms': opts.botStepMs = Number(value()); break;
       case '--rounds': opts.rounds = Number(value()); break;
+      case '--bot-reply-ms': opts.botReplyMs = Number(value()); break;
       case '--verbose': opts.verbose = true; break;
       case '--no-stdin': opts.noStdin = true; break;
       case '--state': opts.state = String(value()); break;
