@@ -714,7 +714,8 @@ bool Renderer::changedArea(const DrawList& list, const Stage& stage, Rect& area,
     for (std::size_t i = 0; i < list.commands.size(); ++i)
         if (list.commands[i].op != old.commands[i].op || list.commands[i].index != old.commands[i].index) return false;
     for (std::size_t i = 0; i < list.masks.size(); ++i)
-        if (list.masks[i].firstCommand != old.masks[i].firstCommand || list.masks[i].endCommand != old.masks[i].endCommand)
+        if (list.masks[i].firstCommand != old.masks[i].firstCommand ||
+            list.masks[i].endCommand != old.masks[i].endCommand)
             return false;
     bool any = false;
     Rect box;

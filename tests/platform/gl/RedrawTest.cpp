@@ -55,7 +55,7 @@ protected:
         mover->setPosition(30.5f, 120.25f);
         mover->setAlpha(0.7f);
         dot = stage.addChild(std::make_unique<Quad>(3, 3, 0xFFFFFF));
-        dot->setPosition(150, 150);
+        dot->setPosition(150.3f, 150.3f);  // no edge through a pixel's centre: either way up it draws alike
         draw();  // the first frame is drawn whole
         EXPECT_EQ(renderer().stats().pixelsRedrawn, W * H);
     }
@@ -102,7 +102,8 @@ TEST_F(RedrawTest, ASmallChangeRedrawsLittleAndLooksLikeAWholeRedraw) {
         {"a rotated picture turns", [this] { picture->setRotation(0.35f); }, true},
         {"content inside a mask changes", [this] { masked->setX(7.3f); }, true},
         {"an object goes", [this] { dot->removeFromParent(); }, true},
-        {"an object comes", [this] { stage.addChild(std::make_unique<Quad>(5, 5, 0xFFFFFF))->setPosition(3, 170); }, true},
+        {"an object comes",
+         [this] { stage.addChild(std::make_unique<Quad>(5, 5, 0xFFFFFF))->setPosition(3, 170); }, true},
         {"it grows over most of the screen", [this] { mover->setScale(20); }, false},
         {"the background changes", [this] { background->setColor(0xC0C0C0); }, false},
         {"the stage colour changes", [this] { stage.setColor(0x000000); }, false},
@@ -126,4 +127,11 @@ TEST_F(RedrawTest, AnUnchangedTreeRedrawsNothingAndTheScreenStillShowsIt) {
     auto again = draw();
     EXPECT_EQ(renderer().stats().pixelsRedrawn, 0);
     EXPECT_EQ(again, before);
+    // The kept picture reaches the screen unchanged: what a drawing straight
+    // into memory (rows the other way up) gives.
+    auto direct = renderer().renderToPixels(stage, 320, 180, stage.color(), 1, 0.5f);
+    ASSERT_EQ(direct.size(), again.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) differing += direct[i] != again[i];
+    EXPECT_EQ(differing, 0u);
 }
