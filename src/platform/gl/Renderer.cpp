@@ -722,7 +722,7 @@ bool Renderer::changedArea(const DrawList& list, const Stage& stage, Rect& area,
     for (std::size_t i = 0; i < list.batches.size(); ++i) {
         const DrawBatch& n = list.batches[i];
         const DrawBatch& o = old.batches[i];
-        if (n.texture.get() != shownTextures_[i] || n.program != o.program || n.blend != o.blend ||
+        if (n.texture != shownTextures_[i].lock() || n.program != o.program || n.blend != o.blend ||
             n.smoothing != o.smoothing || n.repeat != o.repeat || n.stride != o.stride || n.stride < 2)
             return false;
         if (const Texture* t = n.texture.get()) {
@@ -814,7 +814,7 @@ void Renderer::rememberShown(const DrawList& list, const Stage& stage) {
     shown_.batches = list.batches;
     shownTextures_.clear();
     for (auto& b : shown_.batches) {
-        shownTextures_.push_back(b.texture.get());
+        shownTextures_.push_back(b.texture);
         b.texture.reset();
     }
     shown_.color = stage.color();

@@ -161,7 +161,8 @@ private:
     int64_t nowMs_ = 0;
     Canvas canvas_;
     Shown shown_;
-    std::vector<const Texture*> shownTextures_;  // compared by address only, never followed
+    // Not held: a texture freed since cannot pass for one shown, even at the same address.
+    std::vector<std::weak_ptr<Texture>> shownTextures_;
     bool partialRedraw_ = true;
 };
 
