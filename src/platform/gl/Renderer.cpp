@@ -146,6 +146,7 @@ Renderer::~Renderer() {
         glDeleteFramebuffers(1, &t->framebuffer);
         glDeleteRenderbuffers(1, &t->stencil);
     }
+    releaseCanvas();
     for (auto& [name, p] : programs_)
         if (p->id) glDeleteProgram(p->id);
     glDeleteBuffers(1, &vbo_);
@@ -645,6 +646,182 @@ void Renderer::flushRenderTarget(Texture& root, int depth) {
     ++stats_.renderTargetsDrawn;
 }
 
+bool Renderer::ensureCanvas(int w, int h) {
+    if (canvas_.framebuffer && canvas_.width == w && canvas_.height == h) return true;
+    releaseCanvas();
+    canvas_.width = w;
+    canvas_.height = h;
+    glGenTextures(1, &canvas_.texture);
+    bindTexture(canvas_.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Shown pixel for pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &canvas_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvas_.texture, 0);
+    glGenRenderbuffers(1, &canvas_.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, canvas_.stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, canvas_.stencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Logger::error("Renderer: the stage's framebuffer is incomplete; frames are drawn whole");
+        releaseCanvas();
+        return false;
+    }
+    return true;
+}
+
+void Renderer::releaseCanvas() {
+    if (canvas_.texture) {
+        glDeleteTextures(1, &canvas_.texture);
+        if (currentTexture_ == canvas_.texture) currentTexture_ = 0;
+    }
+    if (canvas_.framebuffer) glDeleteFramebuffers(1, &canvas_.framebuffer);
+    if (canvas_.stencil) glDeleteRenderbuffers(1, &canvas_.stencil);
+    canvas_ = {};
+}
+
+namespace {
+void growByPoint(Rect& box, bool& any, const uint32_t* vertex) {
+    float x, y;
+    std::memcpy(&x, vertex, 4);
+    std::memcpy(&y, vertex + 1, 4);
+    if (!any) {
+        box = {x, y, 0, 0};
+        any = true;
+        return;
+    }
+    float r = std::max(box.right(), x), b = std::max(box.bottom(), y);
+    box.x = std::min(box.x, x);
+    box.y = std::min(box.y, y);
+    box.width = r - box.x;
+    box.height = b - box.y;
+}
+}  // namespace
+
+bool Renderer::changedArea(const DrawList& list, const Stage& stage, Rect& area, bool& empty) const {
+    const Shown& old = shown_;
+    if (!canvas_.valid || old.color != stage.color() || old.stageWidth != stage.stageWidth() ||
+        old.stageHeight != stage.stageHeight())
+        return false;
+    // Filters draw through targets of their own: not worth following.
+    if (!list.filters.empty() || list.batches.size() != old.batches.size() ||
+        list.commands.size() != old.commands.size() || list.masks.size() != old.masks.size())
+        return false;
+    for (std::size_t i = 0; i < list.commands.size(); ++i)
+        if (list.commands[i].op != old.commands[i].op || list.commands[i].index != old.commands[i].index) return false;
+    for (std::size_t i = 0; i < list.masks.size(); ++i)
+        if (list.masks[i].firstCommand != old.masks[i].firstCommand ||
+            list.masks[i].endCommand != old.masks[i].endCommand)
+            return false;
+    bool any = false;
+    Rect box;
+    for (std::size_t i = 0; i < list.batches.size(); ++i) {
+        const DrawBatch& n = list.batches[i];
+        const DrawBatch& o = old.batches[i];
+        if (n.texture != shownTextures_[i].lock() || n.program != o.program || n.blend != o.blend ||
+            n.smoothing != o.smoothing || n.repeat != o.repeat || n.stride != o.stride || n.stride < 2)
+            return false;
+        if (const Texture* t = n.texture.get()) {
+            // A picture uploaded now may differ from what the canvas shows;
+            // a render target drawn this frame (counted) likewise.
+            if (t->renderTarget()) {
+                if (stats_.renderTargetsDrawn > 0) return false;
+            } else if (t->gpu.context != id_ || t->gpu.texture == 0 || t->gpu.uploadedVersion != t->version()) {
+                return false;
+            }
+        }
+        std::size_t words = static_cast<std::size_t>(n.numVertices) * n.stride;
+        bool inRange = static_cast<std::size_t>(n.firstWord) + words <= list.vertices.size() &&
+                       static_cast<std::size_t>(o.firstWord) + static_cast<std::size_t>(o.numVertices) * o.stride <=
+                           old.vertices.size() &&
+                       static_cast<std::size_t>(n.firstIndex) + n.numIndices <= list.indices.size() &&
+                       static_cast<std::size_t>(o.firstIndex) + o.numIndices <= old.indices.size();
+        if (!inRange) return false;
+        const uint32_t* nv = list.vertices.data() + n.firstWord;
+        const uint32_t* ov = old.vertices.data() + o.firstWord;
+        if (n.numVertices == o.numVertices && n.numIndices == o.numIndices &&
+            std::memcmp(&list.indices[n.firstIndex], &old.indices[o.firstIndex], n.numIndices * 2) == 0) {
+            if (std::memcmp(nv, ov, words * 4) == 0) continue;
+            // The same triangles: only those with a changed corner look
+            // different, and none covers a pixel outside its corners' box.
+            const uint16_t* idx = &list.indices[n.firstIndex];
+            for (uint32_t k = 0; k + 2 < n.numIndices; k += 3) {
+                bool moved = false;
+                for (int c = 0; c < 3 && !moved; ++c) {
+                    uint32_t v = idx[k + c];
+                    if (v >= n.numVertices) return false;
+                    moved = std::memcmp(nv + v * n.stride, ov + v * n.stride, n.stride * 4u) != 0;
+                }
+                if (!moved) continue;
+                for (int c = 0; c < 3; ++c) {
+                    growByPoint(box, any, ov + idx[k + c] * n.stride);
+                    growByPoint(box, any, nv + idx[k + c] * n.stride);
+                }
+            }
+            continue;
+        }
+        // Something came or went: the vertices and triangles before it and
+        // after it are the same (those after shifted), the ones between are
+        // all drawn again.
+        const uint32_t stride = n.stride;
+        const uint32_t common = std::min(n.numVertices, o.numVertices);
+        uint32_t head = 0, tail = 0;
+        while (head < common && std::memcmp(nv + head * stride, ov + head * stride, stride * 4u) == 0) ++head;
+        while (tail < common - head && std::memcmp(nv + (n.numVertices - 1 - tail) * stride,
+                                                   ov + (o.numVertices - 1 - tail) * stride, stride * 4u) == 0)
+            ++tail;
+        const uint16_t* ni = &list.indices[n.firstIndex];
+        const uint16_t* oi = &old.indices[o.firstIndex];
+        const uint32_t commonIdx = std::min(n.numIndices, o.numIndices) / 3 * 3;
+        uint32_t headIdx = 0, tailIdx = 0;
+        auto inHead = [&](uint32_t k) { return ni[k] == oi[k] && ni[k] < head; };
+        while (headIdx + 3 <= commonIdx && inHead(headIdx) && inHead(headIdx + 1) && inHead(headIdx + 2)) headIdx += 3;
+        auto inTail = [&](uint32_t k) {
+            uint32_t a = ni[n.numIndices - 1 - k], b = oi[o.numIndices - 1 - k];
+            return a < n.numVertices && b < o.numVertices && a >= n.numVertices - tail &&
+                   n.numVertices - a == o.numVertices - b;
+        };
+        while (tailIdx + 3 <= commonIdx - headIdx && inTail(tailIdx) && inTail(tailIdx + 1) && inTail(tailIdx + 2))
+            tailIdx += 3;
+        for (uint32_t k = headIdx; k + tailIdx < o.numIndices; ++k) {
+            if (oi[k] >= o.numVertices) return false;
+            growByPoint(box, any, ov + oi[k] * stride);
+        }
+        for (uint32_t k = headIdx; k + tailIdx < n.numIndices; ++k) {
+            if (ni[k] >= n.numVertices) return false;
+            growByPoint(box, any, nv + ni[k] * stride);
+        }
+    }
+    // Far off points (or broken ones) are not worth a rectangle.
+    if (any && !(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.right()) &&
+                 std::isfinite(box.bottom()) && std::fabs(box.x) < 1e7f && std::fabs(box.y) < 1e7f &&
+                 box.width < 1e7f && box.height < 1e7f))
+        return false;
+    empty = !any;
+    area = box;
+    return true;
+}
+
+void Renderer::rememberShown(const DrawList& list, const Stage& stage) {
+    shown_.vertices = list.vertices;
+    shown_.indices = list.indices;
+    shown_.commands = list.commands;
+    shown_.masks = list.masks;
+    shown_.batches = list.batches;
+    shownTextures_.clear();
+    for (auto& b : shown_.batches) {
+        shownTextures_.push_back(b.texture);
+        b.texture.reset();
+    }
+    shown_.color = stage.color();
+    shown_.stageWidth = stage.stageWidth();
+    shown_.stageHeight = stage.stageHeight();
+}
+
 void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
     resetStats();
     collectGarbage();
@@ -657,16 +834,67 @@ void Renderer::renderStage(const Stage& stage, int fbw, int fbh) {
         painter.drawObject(stage);
     }
     flushRenderTargets(frameList_, 0);
-    Target t{0, std::max(1, fbw), std::max(1, fbh), {0, 0, stage.stageWidth(), stage.stageHeight()}, false, 0};
+    fbw = std::max(1, fbw);
+    fbh = std::max(1, fbh);
+    Rect stageArea{0, 0, stage.stageWidth(), stage.stageHeight()};
+    bool useCanvas = ensureCanvas(fbw, fbh);
+    if (!useCanvas) canvas_.valid = false;
+    // The part of the canvas to draw again, in pixels from the bottom left.
+    int sx = 0, sy = 0, sw = fbw, sh = fbh;
+    Rect changed;
+    bool nothing = false;
+    if (useCanvas && partialRedraw_ && changedArea(frameList_, stage, changed, nothing)) {
+        if (nothing) {
+            sw = sh = 0;
+        } else {
+            float px = fbw / std::max(1.0f, stage.stageWidth()), py = fbh / std::max(1.0f, stage.stageHeight());
+            // Padded for rounding at the edges.
+            int x0 = std::max(0, static_cast<int>(std::floor(changed.x * px)) - 2);
+            int x1 = std::min(fbw, static_cast<int>(std::ceil(changed.right() * px)) + 2);
+            int top = std::max(0, static_cast<int>(std::floor(changed.y * py)) - 2);
+            int bottom = std::min(fbh, static_cast<int>(std::ceil(changed.bottom() * py)) + 2);
+            if (x1 <= x0 || bottom <= top) {
+                sw = sh = 0;
+            } else if (static_cast<float>(x1 - x0) * (bottom - top) <= MAX_PARTIAL_SHARE * fbw * fbh) {
+                sx = x0;
+                sw = x1 - x0;
+                sy = fbh - bottom;
+                sh = bottom - top;
+            }
+        }
+    }
+    stats_.pixelsRedrawn = static_cast<long long>(sw) * sh;
+    Target t{useCanvas ? canvas_.framebuffer : 0, fbw, fbh, stageArea, false, 0};
     bindTarget(t);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    uint32_t c = stage.color();
-    glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    execute(frameList_, t);
+    if (sw > 0 && sh > 0) {
+        bool partial = sw < fbw || sh < fbh;
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(sx, sy, sw, sh);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        uint32_t c = stage.color();
+        glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        execute(frameList_, t);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (useCanvas) {
+        rememberShown(frameList_, stage);
+        canvas_.valid = true;
+        // One quad puts the kept picture on the screen.
+        Target screen{0, fbw, fbh, stageArea, false, 0};
+        bindTarget(screen);
+        if (Program* copy = builtin("filter.copy", QUAD_VERTEX, COPY_FRAGMENT)) {
+            static const float UPRIGHT[4] = {0, 1, 1, 0};  // the canvas's rows run bottom up, as the screen's
+            setBlend(BlendMode::None);
+            drawTexturedQuad(copy, canvas_.texture, stageArea, screen, UPRIGHT);
+        }
+    }
     releaseIdleTextures(nowMs_);
     if (uploadedBytes_ > 0) {
         // The pictures handed over this frame are freed: give the memory back.

@@ -27,6 +27,9 @@ struct RenderStats {
     int textureBinds = 0;
     int blendChanges = 0;
     int renderTargetsDrawn = 0;
+    // The stage's last frame redrew only this many screen pixels of its
+    // picture (all of them on a full redraw, none when nothing changed).
+    long long pixelsRedrawn = 0;
 };
 
 class Renderer {
@@ -44,6 +47,11 @@ public:
     // rows, top row first.
     std::vector<uint8_t> renderToPixels(const DisplayObject& object, int width, int height, uint32_t clearColor,
                                         float clearAlpha, float pixelsPerPoint = 1);
+    // Off: every stage frame is drawn whole (tests compare against it).
+    bool partialRedraw() const { return partialRedraw_; }
+    void setPartialRedraw(bool on) { partialRedraw_ = on; }
+    // A redraw covering more than this share of the screen draws it all.
+    static constexpr float MAX_PARTIAL_SHARE = 0.5f;
     // Reads the default framebuffer (top row first).
     std::vector<uint8_t> readFramebuffer(int width, int height);
 
@@ -106,6 +114,32 @@ private:
     TempTarget* acquireTemp(int w, int h);
     void releaseTemp(TempTarget* t);
     void resetStats() { stats_ = {}; }
+    // The stage's picture is kept between frames so that a frame which
+    // changes a small part of it redraws only that part.
+    struct Canvas {
+        uint32_t texture = 0;
+        uint32_t framebuffer = 0;
+        uint32_t stencil = 0;
+        int width = 0;
+        int height = 0;
+        bool valid = false;  // holds the picture of `shown`
+    };
+    // What the canvas shows: enough of the last frame's list to tell what changed.
+    struct Shown {
+        std::vector<uint32_t> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<DrawBatch> batches;  // textures not held: they may be freed meanwhile
+        std::vector<DrawList::Command> commands;
+        std::vector<DrawMask> masks;
+        uint32_t color = 0;
+        float stageWidth = 0, stageHeight = 0;
+    };
+    bool ensureCanvas(int w, int h);
+    // The stage-point rectangle that differs from what the canvas shows;
+    // false when the frame must be drawn whole.
+    bool changedArea(const DrawList& list, const Stage& stage, Rect& area, bool& empty) const;
+    void rememberShown(const DrawList& list, const Stage& stage);
+    void releaseCanvas();
 
     uint64_t id_;
     std::map<std::string, std::unique_ptr<Program>> programs_;
@@ -125,6 +159,11 @@ private:
     std::size_t uploadedBytes_ = 0;  // since memory was last handed back
     uint64_t frame_ = 0;
     int64_t nowMs_ = 0;
+    Canvas canvas_;
+    Shown shown_;
+    // Not held: a texture freed since cannot pass for one shown, even at the same address.
+    std::vector<std::weak_ptr<Texture>> shownTextures_;
+    bool partialRedraw_ = true;
 };
 
 }  // namespace plat::gl

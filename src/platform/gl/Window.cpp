@@ -294,7 +294,9 @@ void Window::drawFrame() {
     if (!snapshotPath_.empty()) writeSnapshot();
     SDL_GL_SwapWindow(window_);
     ++framesDrawn_;
-    if (runtime_ && runtime_->frameLogging()) Logger::info("frame drawn: " + std::to_string(framesDrawn_));
+    if (runtime_ && runtime_->frameLogging())
+        Logger::info("frame drawn: " + std::to_string(framesDrawn_) +
+                     ", pixels redrawn: " + std::to_string(renderer_->stats().pixelsRedrawn));
 }
 
 void Window::writeSnapshot() {
