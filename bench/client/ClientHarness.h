@@ -130,6 +130,15 @@ inline double rssMb(pid_t pid) {
     return 0;
 }
 
+// BENCH_CLIENT_ENV: more NAME=VALUE words for the client alone, e.g. a heap profiler's
+// LD_PRELOAD, which keeps the client's own pid (a wrapper program would not).
+inline void addClientEnv(std::vector<std::string>& env) {
+    if (const char* extra = std::getenv("BENCH_CLIENT_ENV")) {
+        std::istringstream words(extra);
+        for (std::string word; words >> word;) env.push_back(word);
+    }
+}
+
 // The `count` mappings of `pid` with the most resident memory, one a line ("<kB> kB <name>"),
 // anonymous ones named "[anon]" and summed: where the resident set lives.
 inline std::string largestMappings(pid_t pid, int count) {

@@ -68,12 +68,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> clientEnv = env;
     clientEnv.push_back("OKEY_FRAME_LOG=1");  // counts the frames drawn, and tells why
-    // BENCH_CLIENT_ENV: more NAME=VALUE words for the client alone, e.g. a heap profiler's
-    // LD_PRELOAD, which keeps the client's own pid (a wrapper program would not).
-    if (const char* extra = std::getenv("BENCH_CLIENT_ENV")) {
-        std::istringstream words(extra);
-        for (std::string word; words >> word;) clientEnv.push_back(word);
-    }
+    addClientEnv(clientEnv);
     Child client = spawn({OKEY_CLIENT_PATH, "--server", server.origin() + "/", "--data-dir", dataDir, "--size",
                           std::to_string(WIDTH) + "x" + std::to_string(HEIGHT)},
                          clientEnv);
