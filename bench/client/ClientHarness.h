@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -126,6 +128,46 @@ inline double rssMb(pid_t pid) {
     while (std::getline(in, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
+}
+
+// BENCH_CLIENT_ENV: more NAME=VALUE words for the client alone, e.g. a heap profiler's
+// LD_PRELOAD, which keeps the client's own pid (a wrapper program would not).
+inline void addClientEnv(std::vector<std::string>& env) {
+    if (const char* extra = std::getenv("BENCH_CLIENT_ENV")) {
+        std::istringstream words(extra);
+        for (std::string word; words >> word;) env.push_back(word);
+    }
+}
+
+// The `count` mappings of `pid` with the most resident memory, one a line ("<kB> kB <name>"),
+// anonymous ones named "[anon]" and summed: where the resident set lives.
+inline std::string largestMappings(pid_t pid, int count) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::map<std::string, long long> byName;
+    std::string line, name;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (!first.empty() && first.back() != ':') {  // a mapping's header: range perms offset dev inode [path]
+            std::string perms, offset, dev, inode, path;
+            words >> perms >> offset >> dev >> inode;
+            std::getline(words, path);
+            const auto start = path.find_first_not_of(' ');
+            name = start == std::string::npos ? "[anon]" : path.substr(start);
+        } else if (first == "Rss:") {
+            long long kb = 0;
+            words >> kb;
+            byName[name] += kb;
+        }
+    }
+    std::vector<std::pair<long long, std::string>> sorted;
+    for (const auto& [n, kb] : byName) sorted.emplace_back(kb, n);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string out;
+    for (int i = 0; i < count && i < static_cast<int>(sorted.size()); ++i)
+        out += "  " + std::to_string(sorted[i].first) + " kB " + sorted[i].second + "\n";
+    return out;
 }
 
 inline bool waitForLine(int fd, const std::string& needle, int timeoutMs, std::string* seenOut = nullptr) {

@@ -11,7 +11,8 @@
 //   fps         frames the client drew per second over the 10 s
 //   own_rss_mb  the client's resident memory minus the bare window's, at the end
 // With BENCH_VERBOSE set it also prints the resident sets and the frame
-// log's most frequent reasons for a frame.
+// log's most frequent reasons for a frame and the client's largest mappings.
+// BENCH_CLIENT_ENV and BENCH_KILL_CLIENT help a heap profiler (see below).
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> clientEnv = env;
     clientEnv.push_back("OKEY_FRAME_LOG=1");  // counts the frames drawn, and tells why
+    addClientEnv(clientEnv);
     Child client = spawn({OKEY_CLIENT_PATH, "--server", server.origin() + "/", "--data-dir", dataDir, "--size",
                           std::to_string(WIDTH) + "x" + std::to_string(HEIGHT)},
                          clientEnv);
@@ -118,10 +120,14 @@ int main(int argc, char** argv) {
                 if (verbose) {
                     std::printf("rss_mb=%.1f bare_window_mb=%.1f\nwhy frames ran:\n%s", rss, bareRss,
                                 log.topReasons(8).c_str());
+                    std::printf("client's largest mappings:\n%s", largestMappings(client.pid, 12).c_str());
                 }
                 std::printf("client-table cpu_pct=%.1f fps=%.1f own_rss_mb=%.1f\n", cpu, fps, rss - bareRss);
             }
         }
+        // BENCH_KILL_CLIENT: end the client at once, without its clean-up, so that a heap
+        // profiler reports what was live at the table as never freed.
+        if (std::getenv("BENCH_KILL_CLIENT")) kill(client.pid, SIGKILL);
         stop(client);
     }
     close(client.out);
