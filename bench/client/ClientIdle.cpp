@@ -11,119 +11,25 @@
 //   bare_window_mb  the bare window's resident memory at the same time
 //   own_rss_mb   rss_mb - bare_window_mb: what the client itself holds
 
-#include <SDL.h>
-#include <epoxy/gl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ClientHarness.h"
+
 namespace {
 
-constexpr int WIDTH = 1280;
-constexpr int HEIGHT = 720;
+using namespace bench;
+
 constexpr int IDLE_SECONDS = 10;
-
-// The bare window: what SDL, EGL and the GL driver cost with nothing drawn on them.
-int bareWindow() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!w) return 1;
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (!c) return 1;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    SDL_GL_SwapWindow(w);
-    std::printf("READY\n");
-    std::fflush(stdout);
-    // Until the parent ends it.
-    for (;;) SDL_WaitEventTimeout(nullptr, 1000);
-}
-
-struct Child {
-    pid_t pid = -1;
-    int out = -1;  // its standard output and error
-};
-
-Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    Child c;
-    c.pid = fork();
-    if (c.pid == 0) {
-        dup2(pipeFds[1], 1);
-        dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    c.out = pipeFds[0];
-    return c;
-}
-
-void stop(Child& c) {
-    if (c.pid <= 0) return;
-    kill(c.pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 50 && waitpid(c.pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (waitpid(c.pid, &status, WNOHANG) == 0) {
-        kill(c.pid, SIGKILL);
-        waitpid(c.pid, &status, 0);
-    }
-    c.pid = -1;
-}
-
-bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
-
-// utime + stime in clock ticks.
-std::optional<long long> cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = all.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) stime = std::stoll(field);
-    }
-    return utime + stime;
-}
-
-double rssMb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 // A port nothing listens on: bound once, then closed.
 int deadPort() {
@@ -136,25 +42,6 @@ int deadPort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     close(s);
     return ntohs(a.sin_port);
-}
-
-bool waitForLine(int fd, const std::string& needle, int timeoutMs) {
-    std::string seen;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[256];
-    while (std::chrono::steady_clock::now() < end) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd, &set);
-        timeval tv{0, 100000};
-        if (select(fd + 1, &set, nullptr, nullptr, &tv) > 0) {
-            const ssize_t n = read(fd, buf, sizeof buf);
-            if (n <= 0) return false;
-            seen.append(buf, static_cast<std::size_t>(n));
-            if (seen.find(needle) != std::string::npos) return true;
-        }
-    }
-    return false;
 }
 
 // Start-up is over once the client has used no CPU for a whole second.
